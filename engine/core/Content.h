@@ -1,0 +1,97 @@
+/*
+ * Content files under content/: object templates (templates/NAME.json),
+ * scenes (scenes/NAME.json), resources (resources/NAME.json) and asset files
+ * (anything else, through AssetLoaders). Each world has its own library;
+ * every file is read once and kept.
+ *
+ * A template or scene file:
+ *   {
+ *     "objects": [                           // a template has exactly one
+ *       { "name": "Bomb", "tag": "Untagged", "layer": "Default", "active": true,
+ *         "position": [0, 1, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1],
+ *         "survivesSceneLoads": false,       // scenes only
+ *         "components": [
+ *           { "type": "Grenade", "enabled": true, "movSpeed": 4,
+ *             "petasan": {"object": "Bomb"}, "explosionVFX": "Boom" }
+ *         ],
+ *         "children": [ ... ] }
+ *     ]
+ *   }
+ * Loading builds the objects without running anything; a file with any
+ * problem fails as a whole with "file:line: object path: reason".
+ */
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/FieldCodec.h"
+#include "engine/core/Json.h"
+
+namespace fw {
+
+class SceneObject;
+class World;
+class ResourceObject;
+
+// Objects built from a file, not part of any world: the originals that
+// instantiation copies.
+struct ObjectTemplate {
+  std::string name;
+  std::string file;
+  std::vector<std::shared_ptr<SceneObject>> objects;  // every object, parents first
+  std::vector<SceneObject*> roots;
+  bool ready = false;
+};
+
+class ContentLibrary {
+ public:
+  ContentLibrary(World& world, std::filesystem::path root);
+  ~ContentLibrary();
+
+  // The folder content is read from: $FW_CONTENT_DIR, else the content/
+  // folder of the source tree the program was built from, else ./content.
+  static std::filesystem::path defaultRoot();
+  const std::filesystem::path& root() const { return root_; }
+
+  // Throw ContentError when the file is missing or bad.
+  std::shared_ptr<const ObjectTemplate> objectTemplate(const std::string& name);
+  std::shared_ptr<const ObjectTemplate> scene(const std::string& name);
+  std::shared_ptr<ResourceObject> resource(const std::string& name);
+  template <class T>
+  std::shared_ptr<T> resource(const std::string& name) {
+    return std::dynamic_pointer_cast<T>(resource(name));
+  }
+  std::shared_ptr<const void> asset(std::type_index type, const std::string& name);
+  template <class T>
+  Asset<T> asset(const std::string& name) {
+    return Asset<T>(std::static_pointer_cast<const T>(asset(std::type_index(typeid(T)), name)), name);
+  }
+
+  bool hasScene(const std::string& name) const;
+  bool hasTemplate(const std::string& name) const;
+  std::vector<std::string> sceneNames() const;
+
+  // Builds a template from text (tests, tools); throws ContentError.
+  std::shared_ptr<const ObjectTemplate> templateFromText(const std::string& name, const std::string& text);
+
+ private:
+  friend class ContentFileReader;
+  std::shared_ptr<ObjectTemplate> build(const std::string& name, const std::filesystem::path& file, bool isScene,
+                                        const std::string* text = nullptr);
+  std::filesystem::path checkedPath(const std::string& folder, const std::string& name,
+                                    const std::string& extension) const;
+
+  World& world_;
+  std::filesystem::path root_;
+  std::map<std::string, std::shared_ptr<ObjectTemplate>> templates_;
+  std::map<std::string, std::shared_ptr<ObjectTemplate>> scenes_;
+  std::map<std::string, std::shared_ptr<ResourceObject>> resources_;
+  std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> assets_;
+};
+
+}  // namespace fw

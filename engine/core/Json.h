@@ -1,0 +1,46 @@
+/*
+ * JSON for content files: line and block comments allowed, duplicate keys
+ * refused, and the line of every value remembered so loaders can say where a
+ * problem is.
+ *
+ *   JsonDocument doc = JsonDocument::parseFile("content/scenes/Demo.json");
+ *   int line = doc.lineOf(doc.root()["objects"][0]);
+ */
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+
+namespace fw {
+
+using Json = nlohmann::ordered_json;
+
+// A problem with a content file: "file:line: what".
+class ContentError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class JsonDocument {
+ public:
+  // Throws ContentError naming the file, line and reason.
+  static JsonDocument parse(const std::string& text, const std::string& fileName);
+  static JsonDocument parseFile(const std::string& path);
+
+  const Json& root() const { return *root_; }
+  const std::string& fileName() const { return fileName_; }
+  // The line a value of this document starts on; 0 when unknown.
+  int lineOf(const Json& value) const;
+  // "file:line" for a value.
+  std::string where(const Json& value) const;
+
+ private:
+  std::unique_ptr<Json> root_ = std::make_unique<Json>();
+  std::string fileName_;
+  std::unordered_map<const Json*, int> lines_;
+};
+
+}  // namespace fw

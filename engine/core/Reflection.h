@@ -1,0 +1,248 @@
+/*
+ * The reflection table: every component and resource class registers, once,
+ * next to its definition, its type name, its fields, its remote calls and its
+ * named routines. Content loading, template cloning, routine start by name,
+ * remote-call dispatch and the event trace all read it.
+ *
+ *   class Grenade : public Component {
+ *    public:
+ *     float movSpeed = 0;
+ *     Ref<SceneObject> petasan;
+ *     static void describe(TypeBuilder<Grenade>& t) {
+ *       t.field("movSpeed", &Grenade::movSpeed)
+ *        .field("petasan", &Grenade::petasan)
+ *        .remoteCall("PhotosMenyala", &Grenade::PhotosMenyala)
+ *        .routine("BombTimer", &Grenade::BombTimer);
+ *     }
+ *     ...
+ *   };
+ *   // Grenade.cpp
+ *   FW_REGISTER_TYPE(Grenade);
+ */
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/FieldCodec.h"
+#include "engine/core/RemoteValue.h"
+#include "engine/core/Routine.h"
+
+namespace fw {
+
+class Component;
+class Reflected;
+class ResourceObject;
+
+enum class TypeKind { Component, Resource };
+
+struct FieldInfo {
+  std::string name;
+  // Reads the field from a content value; returns the reason on failure.
+  std::function<std::string(Reflected& target, const Json& value, FieldReader& reader)> read;
+  // Copies the field's value from one object to another of the same type.
+  std::function<void(const Reflected& from, Reflected& to)> copy;
+  // Points references at clones; empty for fields that hold none.
+  std::function<void(Reflected& target, const ReferenceRemap& remap)> remap;
+};
+
+struct RemoteCallInfo {
+  std::string name;
+  std::vector<std::string> argTypes;
+  // Converts the arguments and calls the method; false when they do not fit.
+  std::function<bool(Component& target, std::span<const RemoteValue> args)> invoke;
+};
+
+struct RoutineInfo {
+  std::string name;
+  std::function<Routine(Component& target)> start;
+};
+
+class TypeInfo {
+ public:
+  TypeInfo(std::string name, TypeKind kind, std::type_index cppType)
+      : name_(std::move(name)), kind_(kind), cppType_(cppType) {}
+
+  const std::string& name() const { return name_; }
+  TypeKind kind() const { return kind_; }
+  std::type_index cppType() const { return cppType_; }
+
+  std::shared_ptr<Reflected> create() const;
+  const std::vector<FieldInfo>& fields() const { return fields_; }
+  const FieldInfo* field(std::string_view name) const;
+  const RemoteCallInfo* remoteCall(std::string_view name) const;
+  const RoutineInfo* routine(std::string_view name) const;
+  const std::vector<RemoteCallInfo>& remoteCalls() const { return remoteCalls_; }
+  bool hasReferences() const;
+
+  // Default-constructs a copy holding the same field values (references not
+  // yet remapped).
+  std::shared_ptr<Reflected> cloneFields(const Reflected& from) const;
+
+ private:
+  template <class T>
+  friend class TypeBuilder;
+  template <class T>
+  friend const TypeInfo& registerType(std::string name);
+
+  std::string name_;
+  TypeKind kind_;
+  std::type_index cppType_;
+  std::function<std::shared_ptr<Reflected>()> factory_;
+  std::vector<FieldInfo> fields_;
+  std::vector<RemoteCallInfo> remoteCalls_;
+  std::vector<RoutineInfo> routines_;
+};
+
+class TypeRegistry {
+ public:
+  static TypeRegistry& instance();
+  // Fails hard on a duplicate name: two classes cannot share one.
+  TypeInfo& add(std::unique_ptr<TypeInfo> info);
+  const TypeInfo* find(std::string_view name) const;
+  const TypeInfo* find(std::type_index type) const;
+  std::vector<const TypeInfo*> all() const;
+
+ private:
+  std::vector<std::unique_ptr<TypeInfo>> types_;
+};
+
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  template <class Owner, class V>
+  TypeBuilder& field(std::string name, V Owner::*member) {
+    static_assert(std::is_base_of_v<Owner, T>);
+    FieldInfo f;
+    f.name = std::move(name);
+    f.read = [member](Reflected& target, const Json& value, FieldReader& reader) {
+      return FieldCodec<V>::read(value, static_cast<T&>(target).*member, reader);
+    };
+    f.copy = [member](const Reflected& from, Reflected& to) {
+      static_cast<T&>(to).*member = static_cast<const T&>(from).*member;
+    };
+    if constexpr (FieldCodec<V>::kHasReferences) {
+      f.remap = [member](Reflected& target, const ReferenceRemap& remap) {
+        FieldCodec<V>::remap(static_cast<T&>(target).*member, remap);
+      };
+    }
+    addField(std::move(f));
+    return *this;
+  }
+
+  // An enum field written by name in content ("Linear") or by number.
+  template <class Owner, class E>
+  TypeBuilder& enumField(std::string name, E Owner::*member, std::vector<std::pair<std::string, E>> names) {
+    FieldInfo f;
+    f.name = std::move(name);
+    f.read = [member, names](Reflected& target, const Json& value, FieldReader&) -> std::string {
+      E& out = static_cast<T&>(target).*member;
+      if (value.is_string()) {
+        for (const auto& [n, v] : names) {
+          if (n == value.get<std::string>()) return out = v, std::string();
+        }
+        std::string known;
+        for (const auto& [n, v] : names) known += (known.empty() ? "" : ", ") + n;
+        return "unknown value \"" + value.get<std::string>() + "\" (one of: " + known + ")";
+      }
+      if (value.is_number_integer()) return out = E(value.get<int>()), std::string();
+      return "expected the name of a value";
+    };
+    f.copy = [member](const Reflected& from, Reflected& to) {
+      static_cast<T&>(to).*member = static_cast<const T&>(from).*member;
+    };
+    addField(std::move(f));
+    return *this;
+  }
+
+  template <class Owner, class... Args>
+  TypeBuilder& remoteCall(std::string name, void (Owner::*method)(Args...)) {
+    RemoteCallInfo r;
+    r.name = std::move(name);
+    r.argTypes = {RemoteArg<std::decay_t<Args>>::kTypeName...};
+    r.invoke = [method](Component& target, std::span<const RemoteValue> args) {
+      if (args.size() != sizeof...(Args)) return false;
+      return invokeWith<Args...>(static_cast<T&>(target), method, args, std::index_sequence_for<Args...>{});
+    };
+    info_.remoteCalls_.push_back(std::move(r));
+    return *this;
+  }
+
+  template <class Owner>
+  TypeBuilder& routine(std::string name, Routine (Owner::*method)()) {
+    info_.routines_.push_back({std::move(name), [method](Component& c) { return (static_cast<T&>(c).*method)(); }});
+    return *this;
+  }
+
+  // Takes over the fields, calls and routines a base class describes.
+  template <class Base>
+  TypeBuilder& inherit() {
+    static_assert(std::is_base_of_v<Base, T>);
+    TypeBuilder<Base> base(info_);
+    Base::describe(base);
+    return *this;
+  }
+
+ private:
+  template <class... Args, class Owner, size_t... I>
+  static bool invokeWith(T& target, void (Owner::*method)(Args...), std::span<const RemoteValue> args,
+                         std::index_sequence<I...>) {
+    auto converted = std::make_tuple(RemoteArg<std::decay_t<Args>>::from(args[I])...);
+    if (!(std::get<I>(converted).has_value() && ...)) return false;
+    (target.*method)(std::move(*std::get<I>(converted))...);
+    return true;
+  }
+
+  void addField(FieldInfo f) {
+    // A derived class may describe a field again; the last word counts.
+    for (auto& existing : info_.fields_) {
+      if (existing.name == f.name) return void(existing = std::move(f));
+    }
+    info_.fields_.push_back(std::move(f));
+  }
+
+  TypeInfo& info_;
+};
+
+namespace detail {
+template <class T>
+struct TypeSlot {
+  static inline const TypeInfo* info = nullptr;
+};
+template <class T>
+concept Describable = requires(TypeBuilder<T>& b) { T::describe(b); };
+}  // namespace detail
+
+template <class T>
+const TypeInfo& registerType(std::string name) {
+  if (detail::TypeSlot<T>::info) return *detail::TypeSlot<T>::info;
+  const TypeKind kind = std::is_base_of_v<Component, T> ? TypeKind::Component : TypeKind::Resource;
+  auto info = std::make_unique<TypeInfo>(std::move(name), kind, std::type_index(typeid(T)));
+  info->factory_ = [] { return std::static_pointer_cast<Reflected>(std::make_shared<T>()); };
+  if constexpr (detail::Describable<T>) {
+    TypeBuilder<T> builder(*info);
+    T::describe(builder);
+  }
+  TypeInfo& added = TypeRegistry::instance().add(std::move(info));
+  detail::TypeSlot<T>::info = &added;
+  return added;
+}
+
+// The type of T; a class that never registered gets a table entry on first
+// use, named after its C++ type.
+template <class T>
+const TypeInfo& typeOf() {
+  if (detail::TypeSlot<T>::info) return *detail::TypeSlot<T>::info;
+  return registerType<T>(typeid(T).name());
+}
+
+}  // namespace fw
+
+#define FW_REGISTER_TYPE(Type) \
+  [[maybe_unused]] static const ::fw::TypeInfo& fwRegistered_##Type = ::fw::registerType<Type>(#Type)

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/World.h"
+
+namespace fw {
+namespace {
+
+// The kind of static state the game keeps per world (registries, instances).
+struct ButtonRegistry {
+  std::vector<std::string> names;
+  static ButtonRegistry& get() { return World::current().state<ButtonRegistry>(); }
+};
+
+class RegistersButton : public Component {
+ public:
+  void onEnable() override { ButtonRegistry::get().names.push_back(name()); }
+};
+
+TEST(WorldTest, TwoWorldsInOneProcessKeepSeparateStaticState) {
+  World a({.name = "a"});
+  World b({.name = "b"});
+  a.createObject("Fire").addComponent<RegistersButton>();
+  b.createObject("Jump").addComponent<RegistersButton>();
+  b.createObject("Aim").addComponent<RegistersButton>();
+  a.step(0.02);
+  b.step(0.02);
+  EXPECT_EQ(a.state<ButtonRegistry>().names, (std::vector<std::string>{"Fire"}));
+  EXPECT_EQ(b.state<ButtonRegistry>().names, (std::vector<std::string>{"Jump", "Aim"}));
+  EXPECT_EQ(World::currentOrNull(), nullptr) << "stepping leaves no world current";
+}
+
+TEST(WorldTest, SearchesSeeActiveObjectsInCreationOrder) {
+  World w;
+  SceneObject& first = w.createObject("Target");
+  SceneObject& second = w.createObject("Target");
+  second.setTag("Player");
+  first.addComponent<RegistersButton>();
+  second.addComponent<RegistersButton>();
+  EXPECT_EQ(w.findByName("Target"), &first);
+  EXPECT_EQ(w.findFirst<RegistersButton>(), first.getComponent<RegistersButton>());
+  first.setActive(false);
+  EXPECT_EQ(w.findByName("Target"), &second);
+  EXPECT_EQ(w.findFirst<RegistersButton>(), second.getComponent<RegistersButton>());
+  EXPECT_EQ(w.findWithTag("Player"), &second);
+  EXPECT_EQ(w.findAll<RegistersButton>().size(), 1u);
+}
+
+TEST(WorldTest, TimeIsCappedScaledAndCounted) {
+  World w;
+  w.step(0.5);
+  EXPECT_DOUBLE_EQ(w.time().deltaTime(), 0.1);
+  w.setTimeScale(0.5);
+  w.step(0.02);
+  EXPECT_DOUBLE_EQ(w.time().deltaTime(), 0.01);
+  EXPECT_DOUBLE_EQ(w.time().unscaledDeltaTime(), 0.02);
+  EXPECT_NEAR(w.time().time(), 0.11, 1e-12);
+  EXPECT_NEAR(w.time().unscaledTime(), 0.12, 1e-12);
+  EXPECT_EQ(w.time().frameCount(), 2u);
+}
+
+TEST(WorldTest, FixedStepsRunAtFiftyPerSecondOfGameTime) {
+  struct Counter : WorldSystem {
+    explicit Counter(World&) {}
+    int steps = 0;
+    void fixedStep(World&, double dt) override {
+      EXPECT_DOUBLE_EQ(dt, 0.02);
+      ++steps;
+    }
+  };
+  World w;
+  Counter& c = w.system<Counter>();
+  for (int i = 0; i < 60; ++i) w.step(1.0 / 60);
+  EXPECT_EQ(c.steps, 50);
+}
+
+TEST(WorldTest, TraceRecordsCreationAndDestruction) {
+  World w;
+  std::vector<std::string> events;
+  w.trace().addListener([&](const EventTrace::Fields& f) { events.push_back(f["ev"].get<std::string>()); });
+  SceneObject& o = w.createObject("Thing");
+  SceneObject& copy = w.instantiate(o);
+  w.destroy(copy);
+  w.step(0.02);
+  w.log().info("hello");
+  EXPECT_EQ(events, (std::vector<std::string>{"created", "destroyed", "log"}));
+}
+
+TEST(WorldTest, DestroyingTheWorldRunsDestroyHooks) {
+  static int destroyCount = 0;
+  struct Counted : Component {
+    void onDestroy() override { ++destroyCount; }
+  };
+  destroyCount = 0;
+  {
+    World w;
+    SceneObject& p = w.createObject("p");
+    w.createObject("c", &p).addComponent<Counted>();
+    p.addComponent<Counted>();
+  }
+  EXPECT_EQ(destroyCount, 2);
+}
+
+}  // namespace
+}  // namespace fw
