@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +50,9 @@ struct WorldOptions {
   // that draw look at it.
   bool headless = true;
   std::string name = "world";
+  // Options of the program's command line that layers read ("audio-capture",
+  // "screenshot", "server"...), by long option name without dashes.
+  std::map<std::string, std::string> launch;
 };
 
 class World {
