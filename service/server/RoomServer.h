@@ -1,0 +1,142 @@
+// The room service's server logic: handshake, lobby, rooms, relay and
+// authority.
+//
+// A RoomServer owns no socket: it reads events from a ServerTransport and
+// answers through it, so the same logic runs in fireworks-server, embedded in
+// the game and on the in-memory network of the tests. Call update(now)
+// regularly with a monotonic time in seconds; it handles everything that
+// arrived, enforces timeouts and sends the lobby's room-list updates.
+//
+// The server trusts no client: it stamps the sender of every relayed call,
+// lets only an object's owner (the master client for scene objects and for
+// objects whose owner has gone) destroy or move it, lets only the master
+// client close another player's connection, throttles clients over their
+// message rate and drops and counts anything malformed or over a limit.
+#pragma once
+
+#include "service/protocol/DisconnectCause.h"
+#include "service/protocol/Messages.h"
+#include "service/server/ServerConfig.h"
+#include "service/transport/Transport.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace fw::service {
+
+struct ServerStats {
+  std::size_t rooms = 0;
+  std::size_t players = 0;  // connected clients past the handshake
+  std::uint64_t messagesIn = 0;
+  std::uint64_t messagesOut = 0;  // each copy delivered counts
+  std::uint64_t malformed = 0;    // undecodable or out of bounds
+  std::uint64_t throttled = 0;    // over the client's message rate
+  std::uint64_t refused = 0;      // well-formed but not allowed (authority, state)
+  std::uint64_t dropped() const { return malformed + throttled + refused; }
+};
+
+class RoomServer {
+ public:
+  RoomServer(ServerTransport& transport, ServerConfig config);
+  ~RoomServer();
+  RoomServer(const RoomServer&) = delete;
+  RoomServer& operator=(const RoomServer&) = delete;
+
+  void update(double now);
+  // Tells every client the server is going away and closes their connections.
+  void shutdown();
+
+  const ServerStats& stats() const { return stats_; }
+  const ServerConfig& config() const { return config_; }
+
+ private:
+  struct NetObject {
+    std::int32_t owner = 0;
+    std::uint64_t order = 0;  // creation order, replayed to late joiners
+    std::string templateName;
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  };
+  struct Room;
+  struct Client {
+    PeerId peer = 0;
+    bool welcomed = false;
+    std::string nickName;
+    double connectedAt = 0;
+    double lastHeard = 0;
+    bool inLobby = false;
+    Room* room = nullptr;
+    std::int32_t actor = 0;
+    double tokens = 0;
+    double tokensAt = 0;
+    double throttleWindowStart = 0;
+    std::uint32_t throttledInWindow = 0;
+  };
+  struct Room {
+    std::string name;
+    bool visible = true;
+    bool open = true;
+    std::uint8_t maxPlayers = 0;
+    std::int32_t nextActor = 1;
+    std::uint64_t nextOrder = 1;
+    std::vector<Client*> members;  // joining order; front is the master client
+    std::unordered_map<std::uint32_t, NetObject> objects;
+    std::unordered_set<std::uint32_t> destroyedSceneViews;
+    bool listed = false;  // as last reported to the lobby
+    std::uint64_t createdSeq = 0;
+  };
+
+  void onConnected(PeerId peer);
+  void onReceived(PeerId peer, std::span<const std::uint8_t> data);
+  void onDisconnected(PeerId peer);
+  bool admit(Client& client);
+  void handle(Client& client, ClientMessage& message);
+  void handleHello(Client& client, std::span<const std::uint8_t> data);
+
+  void joinLobby(Client& client);
+  void createRoom(Client& client, CreateRoom& request, Operation operation);
+  void joinRoom(Client& client, const std::string& name);
+  void joinRandom(Client& client, bool createIfNone);
+  void enterRoom(Client& client, Room& room, bool created);
+  void leaveRoom(Client& client, bool notifyLeaver);
+  void relayCall(Client& client, RemoteCall& call);
+  void instantiate(Client& client, Instantiate& request);
+  void destroy(Client& client, std::uint32_t viewId);
+  void transform(Client& client, const TransformUpdate& update);
+  void closeConnection(Client& client, std::int32_t actor);
+  bool mayControl(const Client& client, const Room& room, std::uint32_t viewId) const;
+
+  void fail(Client& client, Operation operation, FailureCode code, const std::string& message);
+  void drop(Client& client, PeerId peer, DisconnectCause cause, const std::string& reason);
+  void checkTimeouts();
+  void roomChanged(Room& room);
+  void sendLobbyUpdates();
+  bool isListed(const Room& room) const;
+  RoomEntry entryFor(const Room& room, bool removed) const;
+  std::string uniqueRoomName();
+
+  template <class M>
+  void sendTo(const Client& client, const M& message, Delivery delivery = Delivery::Reliable);
+  template <class M>
+  void sendToRoom(const Room& room, const Client* except, const M& message, Delivery delivery = Delivery::Reliable);
+
+  ServerTransport& transport_;
+  ServerConfig config_;
+  ServerStats stats_;
+  double now_ = 0;
+  double nextHousekeeping_ = 0;
+  std::uint64_t roomSeq_ = 0;
+  std::unordered_map<PeerId, std::unique_ptr<Client>> clients_;
+  std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;
+  std::vector<Room*> roomOrder_;  // creation order, for stable lists and matchmaking
+  std::unordered_set<PeerId> lobby_;
+  std::vector<RoomEntry> lobbyPending_;
+  std::vector<std::uint8_t> scratch_;
+  std::vector<PeerId> peerScratch_;
+};
+
+}  // namespace fw::service

@@ -1,0 +1,31 @@
+// Settings of a room server: identity, caps, rates and timeouts.
+//
+// Defaults suit a small public server; fireworks-server reads overrides from
+// a JSON file (--config) and then from its command line. Unknown keys and
+// values of the wrong type or range are reported, not ignored.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace fw::service {
+
+struct ServerConfig {
+  std::string appId = "fireworks";  // clients of another application are refused
+  std::string serverName = "fireworks-server";
+  std::size_t maxPlayers = 2000;  // connected clients
+  std::size_t maxRooms = 1000;
+  std::size_t maxPlayersPerRoom = 20;  // a room asking for 0 or more gets this
+  std::size_t maxCreationsPerRoom = 2000;
+  double messagesPerSecond = 300;  // per client, sustained
+  double messageBurst = 600;       // per client, short bursts
+  double handshakeTimeout = 5;     // seconds from connect to hello
+  double silenceTimeout = 15;      // seconds without any message
+
+  // Reads the JSON object in path over the current values; false with a
+  // reason on a missing file, bad JSON, unknown key or bad value.
+  bool loadFile(const std::string& path, std::string* error);
+  bool loadJsonText(const std::string& text, std::string* error);
+};
+
+}  // namespace fw::service

@@ -1,0 +1,182 @@
+#include "service/transport/EnetServerTransport.h"
+
+#include "service/transport/EnetLibrary.h"
+
+#include <enet/enet.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace fw::service {
+namespace {
+
+// What a graceful close carries; a timeout arrives with 0.
+constexpr enet_uint32 kClosedByPeer = 1;
+
+std::uintptr_t toTag(PeerId id) { return static_cast<std::uintptr_t>(id); }
+
+ENetPacket* makePacket(std::span<const std::uint8_t> data, Delivery delivery) {
+  const enet_uint32 flags = delivery == Delivery::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
+  return enet_packet_create(data.data(), data.size(), flags);
+}
+
+enet_uint8 channelFor(Delivery delivery) { return delivery == Delivery::Reliable ? 0 : 1; }
+
+}  // namespace
+
+struct EnetServerTransport::Pending {
+  ENetEvent event;
+};
+
+std::unique_ptr<EnetServerTransport> EnetServerTransport::listen(const std::string& bindAddress, unsigned short port,
+                                                                 std::size_t maxPeers, std::string* error) {
+  if (!EnetLibrary::ensure(error)) return nullptr;
+  ENetAddress address{};
+  address.port = port;
+  if (bindAddress.empty() || bindAddress == "0.0.0.0" || bindAddress == "*") {
+    address.host = ENET_HOST_ANY;
+  } else if (enet_address_set_host_ip(&address, bindAddress.c_str()) != 0 &&
+             enet_address_set_host(&address, bindAddress.c_str()) != 0) {
+    if (error) *error = "cannot resolve bind address " + bindAddress;
+    return nullptr;
+  }
+  const std::size_t peerCount = std::clamp<std::size_t>(maxPeers, 1, ENET_PROTOCOL_MAXIMUM_PEER_ID);
+  ENetHost* host = enet_host_create(&address, peerCount, 2, 0, 0);
+  if (!host) {
+    if (error) *error = "cannot listen on " + bindAddress + ":" + std::to_string(port) + " (port in use?)";
+    return nullptr;
+  }
+  std::unique_ptr<EnetServerTransport> transport(new EnetServerTransport());
+  transport->host_ = host;
+  transport->pending_ = std::make_unique<Pending>();
+  // Port 0 asks the system for a free port; report the one we got.
+  ENetAddress bound{};
+  if (enet_socket_get_address(host->socket, &bound) == 0) transport->port_ = bound.port;
+  else transport->port_ = port;
+  transport->address_ = (bindAddress.empty() ? std::string("0.0.0.0") : bindAddress) + ":" +
+                        std::to_string(transport->port_);
+  return transport;
+}
+
+EnetServerTransport::~EnetServerTransport() {
+  if (current_) enet_packet_destroy(current_);
+  if (havePending_ && pending_->event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(pending_->event.packet);
+  if (host_) {
+    drain(200);
+    enet_host_destroy(host_);
+  }
+}
+
+bool EnetServerTransport::take(TransportEvent& event) {
+  for (;;) {
+    ENetEvent ev{};
+    if (havePending_) {
+      ev = pending_->event;
+      havePending_ = false;
+    } else if (enet_host_service(host_, &ev, 0) <= 0) {
+      return false;
+    }
+    const auto id = static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(ev.peer ? ev.peer->data : nullptr));
+    switch (ev.type) {
+      case ENET_EVENT_TYPE_CONNECT: {
+        const PeerId fresh = nextPeer_++;
+        ev.peer->data = reinterpret_cast<void*>(toTag(fresh));
+        peers_[fresh] = ev.peer;
+        event = TransportEvent{};
+        event.kind = TransportEvent::Kind::Connected;
+        event.peer = fresh;
+        return true;
+      }
+      case ENET_EVENT_TYPE_RECEIVE:
+        if (id == 0) {  // closed by us: nothing more from it
+          enet_packet_destroy(ev.packet);
+          continue;
+        }
+        current_ = ev.packet;
+        event = TransportEvent{};
+        event.kind = TransportEvent::Kind::Received;
+        event.peer = id;
+        event.data = std::span<const std::uint8_t>(ev.packet->data, ev.packet->dataLength);
+        return true;
+      case ENET_EVENT_TYPE_DISCONNECT:
+        ev.peer->data = nullptr;
+        if (id == 0) continue;
+        peers_.erase(id);
+        event = TransportEvent{};
+        event.kind = TransportEvent::Kind::Disconnected;
+        event.peer = id;
+        event.timedOut = ev.data != kClosedByPeer;
+        return true;
+      case ENET_EVENT_TYPE_NONE:
+        return false;
+    }
+  }
+}
+
+bool EnetServerTransport::poll(TransportEvent& event) {
+  if (current_) {
+    enet_packet_destroy(current_);
+    current_ = nullptr;
+  }
+  return take(event);
+}
+
+void EnetServerTransport::wait(int timeoutMs) {
+  if (havePending_ || timeoutMs <= 0) return;
+  ENetEvent ev{};
+  if (enet_host_service(host_, &ev, static_cast<enet_uint32>(timeoutMs)) > 0) {
+    pending_->event = ev;
+    havePending_ = true;
+  }
+}
+
+void EnetServerTransport::send(PeerId peer, std::span<const std::uint8_t> data, Delivery delivery) {
+  const auto it = peers_.find(peer);
+  if (it == peers_.end()) return;
+  ENetPacket* packet = makePacket(data, delivery);
+  if (packet && enet_peer_send(it->second, channelFor(delivery), packet) != 0) enet_packet_destroy(packet);
+}
+
+void EnetServerTransport::sendToMany(std::span<const PeerId> peers, std::span<const std::uint8_t> data,
+                                     Delivery delivery) {
+  if (peers.empty()) return;
+  ENetPacket* packet = makePacket(data, delivery);
+  if (!packet) return;
+  for (const PeerId peer : peers) {
+    const auto it = peers_.find(peer);
+    if (it != peers_.end()) enet_peer_send(it->second, channelFor(delivery), packet);
+  }
+  // ENet frees a shared packet after its last send; one nobody took is ours.
+  if (packet->referenceCount == 0) enet_packet_destroy(packet);
+}
+
+void EnetServerTransport::disconnect(PeerId peer) {
+  const auto it = peers_.find(peer);
+  if (it == peers_.end()) return;
+  it->second->data = nullptr;
+  enet_peer_disconnect_later(it->second, kClosedByPeer);
+  peers_.erase(it);
+}
+
+void EnetServerTransport::flush() { enet_host_flush(host_); }
+
+void EnetServerTransport::drain(int graceMs) {
+  for (auto& [id, peer] : peers_) {
+    peer->data = nullptr;
+    enet_peer_disconnect_later(peer, kClosedByPeer);
+  }
+  peers_.clear();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMs);
+  ENetEvent ev{};
+  while (std::chrono::steady_clock::now() < deadline) {
+    bool anyConnected = false;
+    for (std::size_t i = 0; i < host_->peerCount; ++i) {
+      if (host_->peers[i].state != ENET_PEER_STATE_DISCONNECTED) anyConnected = true;
+    }
+    if (!anyConnected) break;
+    if (enet_host_service(host_, &ev, 10) > 0 && ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
+  }
+}
+
+}  // namespace fw::service

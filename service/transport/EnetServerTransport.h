@@ -1,0 +1,56 @@
+// The server side of the room service on real UDP sockets (ENet).
+//
+// Channel 0 carries reliable messages, channel 1 unreliable sequenced ones
+// (stale placement updates are skipped, never reordered). Peer ids are never
+// reused within one transport, so a late event cannot be mistaken for a newer
+// connection. One thread owns a transport.
+#pragma once
+
+#include "service/transport/Transport.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+struct _ENetHost;
+struct _ENetPeer;
+struct _ENetPacket;
+
+namespace fw::service {
+
+class EnetServerTransport : public ServerTransport {
+ public:
+  // Null with a reason in *error when the address cannot be bound.
+  static std::unique_ptr<EnetServerTransport> listen(const std::string& bindAddress, unsigned short port,
+                                                     std::size_t maxPeers, std::string* error);
+  ~EnetServerTransport() override;
+
+  bool poll(TransportEvent& event) override;
+  void wait(int timeoutMs) override;
+  void send(PeerId peer, std::span<const std::uint8_t> data, Delivery delivery) override;
+  void sendToMany(std::span<const PeerId> peers, std::span<const std::uint8_t> data, Delivery delivery) override;
+  void disconnect(PeerId peer) override;
+  void flush() override;
+  std::string address() const override { return address_; }
+  unsigned short port() const { return port_; }
+
+  // Lets the last messages and close requests go out, for up to graceMs.
+  void drain(int graceMs);
+
+ private:
+  EnetServerTransport() = default;
+  bool take(TransportEvent& event);
+
+  _ENetHost* host_ = nullptr;
+  std::string address_;
+  unsigned short port_ = 0;
+  PeerId nextPeer_ = 1;
+  std::unordered_map<PeerId, _ENetPeer*> peers_;
+  _ENetPacket* current_ = nullptr;
+  bool havePending_ = false;
+  struct Pending;
+  std::unique_ptr<Pending> pending_;
+};
+
+}  // namespace fw::service
