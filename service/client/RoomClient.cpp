@@ -128,8 +128,6 @@ bool RoomClient::connectToAddress(const std::string& address) {
   connectStartedAt_ = now();
   lastHeard_ = connectStartedAt_;
   lastSent_ = connectStartedAt_;
-  noticeCause_.reset();
-  noticeReason_.clear();
   inbox_.clear();
   return true;
 }
@@ -184,7 +182,6 @@ void RoomClient::connectionEnded(DisconnectCause cause, const std::string& reaso
   state_ = ConnectionState::Disconnected;
   inLobby_ = false;
   lastReason_ = reason;
-  noticeCause_.reset();
   const bool wasInRoom = room_.has_value();
   leaveRoomLocally();
   if (deliverNow) {
@@ -548,11 +545,7 @@ void RoomClient::handle(Inbound& inbound) {
   if (inbound.kind != Inbound::Kind::Closed || state_ == ConnectionState::Disconnected) return;
   DisconnectCause cause = inbound.timedOut ? DisconnectCause::ServerTimeout
                                            : DisconnectCause::DisconnectByServerReasonUnknown;
-  std::string reason = inbound.timedOut ? "the server did not answer" : "the server closed the connection";
-  if (noticeCause_) {
-    cause = *noticeCause_;
-    reason = noticeReason_;
-  }
+  const std::string reason = inbound.timedOut ? "the server did not answer" : "the server closed the connection";
   log(LogLevel::Warning, "disconnected (" + std::string(disconnectCauseName(cause)) + "): " + reason);
   connectionEnded(cause, reason, true);
 }
@@ -566,9 +559,17 @@ void RoomClient::handleMessage(ServerMessage& message) {
           state_ = ConnectionState::Connected;
           raise([](ClientListener& l) { l.onConnectedToMaster(); });
         } else if constexpr (std::is_same_v<M, DisconnectNotice>) {
-          noticeCause_ = isValidDisconnectCause(m.cause) ? static_cast<DisconnectCause>(m.cause)
-                                                         : DisconnectCause::DisconnectByServerReasonUnknown;
-          noticeReason_ = m.reason;
+          // The server closes right after its notice; end here rather than
+          // wait for the transport to notice.
+          const DisconnectCause cause = isValidDisconnectCause(m.cause)
+                                            ? static_cast<DisconnectCause>(m.cause)
+                                            : DisconnectCause::DisconnectByServerReasonUnknown;
+          if (transport_) {
+            transport_->disconnect();
+            transport_->flush();
+          }
+          log(LogLevel::Warning, "disconnected (" + std::string(disconnectCauseName(cause)) + "): " + m.reason);
+          connectionEnded(cause, m.reason, true);
         } else if constexpr (std::is_same_v<M, Pong>) {
         } else if constexpr (std::is_same_v<M, LobbyJoined>) {
           inLobby_ = true;

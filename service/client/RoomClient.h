@@ -157,8 +157,6 @@ class RoomClient {
   bool paused_ = false;
   std::string region_;
   std::string lastReason_;
-  std::optional<DisconnectCause> noticeCause_;
-  std::string noticeReason_;
   double connectStartedAt_ = 0;
   double lastHeard_ = 0;
   double lastSent_ = 0;

@@ -1,0 +1,170 @@
+// fireworks-server: the room service on its own.
+//
+//   fireworks-server [--port P] [--bind ADDR] [--max-players N]
+//                    [--max-rooms N] [--config FILE] [--help]
+//
+// Prints where it listens, a line of figures every 10 s and on exit, and
+// stops cleanly (telling every client why) on SIGINT or SIGTERM.
+#include "service/client/RegionConfig.h"
+#include "service/protocol/Limits.h"
+#include "service/server/RoomServer.h"
+#include "service/transport/EnetServerTransport.h"
+
+#include <charconv>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void onSignal(int) { stopRequested = 1; }
+
+constexpr const char* kUsage =
+    "usage: fireworks-server [--port P] [--bind ADDR] [--max-players N] [--max-rooms N]\n"
+    "                        [--config FILE] [--help]\n"
+    "  --port P          UDP port to listen on (default 4747; 0 picks a free one)\n"
+    "  --bind ADDR       address to listen on (default 0.0.0.0, every interface)\n"
+    "  --max-players N   most connected players (default 2000, at most 4000)\n"
+    "  --max-rooms N     most rooms at once (default 1000)\n"
+    "  --config FILE     JSON settings: appId, serverName, maxPlayers, maxRooms,\n"
+    "                    maxPlayersPerRoom, maxCreationsPerRoom, messagesPerSecond,\n"
+    "                    messageBurst, handshakeTimeout, silenceTimeout\n"
+    "                    (command-line options win over the file)\n";
+
+std::optional<unsigned long> parseNumber(const char* text, unsigned long min, unsigned long max) {
+  unsigned long value = 0;
+  const char* end = text + std::strlen(text);
+  const auto [ptr, ec] = std::from_chars(text, end, value);
+  if (ec != std::errc() || ptr != end || value < min || value > max) return std::nullopt;
+  return value;
+}
+
+struct Options {
+  unsigned short port = fw::service::RegionConfig::kDefaultPort;
+  std::string bind = "0.0.0.0";
+  std::optional<unsigned long> maxPlayers;
+  std::optional<unsigned long> maxRooms;
+  std::string configFile;
+};
+
+// Returns 0 to go on, otherwise the exit code.
+int parse(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return -1;
+    }
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "fireworks-server: %s needs a value\n%s", arg.c_str(), kUsage);
+      return 2;
+    }
+    const char* value = argv[++i];
+    bool ok = true;
+    if (arg == "--port") {
+      const auto n = parseNumber(value, 0, 65535);
+      ok = n.has_value();
+      if (ok) options.port = static_cast<unsigned short>(*n);
+    } else if (arg == "--bind") {
+      options.bind = value;
+    } else if (arg == "--max-players") {
+      options.maxPlayers = parseNumber(value, 1, 4000);
+      ok = options.maxPlayers.has_value();
+    } else if (arg == "--max-rooms") {
+      options.maxRooms = parseNumber(value, 1, 100000);
+      ok = options.maxRooms.has_value();
+    } else if (arg == "--config") {
+      options.configFile = value;
+    } else {
+      std::fprintf(stderr, "fireworks-server: unknown option %s\n%s", arg.c_str(), kUsage);
+      return 2;
+    }
+    if (!ok) {
+      std::fprintf(stderr, "fireworks-server: bad value \"%s\" for %s\n", value, arg.c_str());
+      return 2;
+    }
+  }
+  return 0;
+}
+
+class StatsLine {
+ public:
+  void print(const fw::service::ServerStats& s, double now, const char* label) {
+    const double seconds = std::max(1e-3, now - lastTime_);
+    std::printf("%s: rooms %zu, players %zu, messages in %.0f/s, out %.0f/s, dropped %llu "
+                "(malformed %llu, throttled %llu, refused %llu)\n",
+                label, s.rooms, s.players, (s.messagesIn - lastIn_) / seconds, (s.messagesOut - lastOut_) / seconds,
+                static_cast<unsigned long long>(s.dropped()), static_cast<unsigned long long>(s.malformed),
+                static_cast<unsigned long long>(s.throttled), static_cast<unsigned long long>(s.refused));
+    std::fflush(stdout);
+    lastTime_ = now;
+    lastIn_ = s.messagesIn;
+    lastOut_ = s.messagesOut;
+  }
+
+ private:
+  double lastTime_ = 0;
+  std::uint64_t lastIn_ = 0;
+  std::uint64_t lastOut_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (const int code = parse(argc, argv, options); code != 0) return code < 0 ? 0 : code;
+
+  fw::service::ServerConfig config;
+  std::string error;
+  if (!options.configFile.empty() && !config.loadFile(options.configFile, &error)) {
+    std::fprintf(stderr, "fireworks-server: %s\n", error.c_str());
+    return 2;
+  }
+  if (options.maxPlayers) config.maxPlayers = *options.maxPlayers;
+  if (options.maxRooms) config.maxRooms = *options.maxRooms;
+
+  // A few spare slots so clients beyond the cap hear why they are refused.
+  auto transport = fw::service::EnetServerTransport::listen(options.bind, options.port, config.maxPlayers + 32, &error);
+  if (!transport) {
+    std::fprintf(stderr, "fireworks-server: %s\n", error.c_str());
+    return 1;
+  }
+  fw::service::RoomServer server(*transport, config);
+
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  std::printf("fireworks-server listening on %s (protocol %u, application \"%s\", up to %zu players, %zu rooms)\n",
+              transport->address().c_str(), static_cast<unsigned>(fw::service::limits::kProtocolVersion),
+              config.appId.c_str(), config.maxPlayers, config.maxRooms);
+  std::fflush(stdout);
+
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+  StatsLine stats;
+  double nextStats = 10.0;
+  while (!stopRequested) {
+    transport->wait(5);
+    const double now = seconds();
+    server.update(now);
+    if (now >= nextStats) {
+      stats.print(server.stats(), now, "stats");
+      nextStats += 10.0;
+    }
+  }
+  server.shutdown();
+  transport->drain(500);
+  stats.print(server.stats(), seconds(), "final");
+  std::printf("fireworks-server stopped\n");
+  return 0;
+}
