@@ -27,6 +27,13 @@ const RemoteCallInfo* TypeInfo::remoteCall(std::string_view name) const {
   return nullptr;
 }
 
+const RemoteCallInfo* TypeInfo::handler(std::string_view name) const {
+  for (const auto& h : handlers_) {
+    if (h.name == name) return &h;
+  }
+  return nullptr;
+}
+
 const RoutineInfo* TypeInfo::routine(std::string_view name) const {
   for (const auto& r : routines_) {
     if (r.name == name) return &r;

@@ -2,7 +2,10 @@
  * The reflection table: every component and resource class registers, once,
  * next to its definition, its type name, its fields, its remote calls and its
  * named routines. Content loading, template cloning, routine start by name,
- * remote-call dispatch and the event trace all read it.
+ * remote-call dispatch and the event trace all read it. Handlers are the
+ * methods that user-interface controls of a content file may call by name
+ * (a button's click bound to "Light"); they are kept apart from remote calls
+ * so that no peer can call a menu action.
  *
  *   class Grenade : public Component {
  *    public:
@@ -12,7 +15,8 @@
  *       t.field("movSpeed", &Grenade::movSpeed)
  *        .field("petasan", &Grenade::petasan)
  *        .remoteCall("PhotosMenyala", &Grenade::PhotosMenyala)
- *        .routine("BombTimer", &Grenade::BombTimer);
+ *        .routine("BombTimer", &Grenade::BombTimer)
+ *        .handler("Light", &Grenade::Light);
  *     }
  *     ...
  *   };
@@ -76,6 +80,8 @@ class TypeInfo {
   const FieldInfo* field(std::string_view name) const;
   const RemoteCallInfo* remoteCall(std::string_view name) const;
   const RoutineInfo* routine(std::string_view name) const;
+  // Methods bound to user-interface events by name; no or one argument.
+  const RemoteCallInfo* handler(std::string_view name) const;
   const std::vector<RemoteCallInfo>& remoteCalls() const { return remoteCalls_; }
   bool hasReferences() const;
 
@@ -96,6 +102,7 @@ class TypeInfo {
   std::vector<FieldInfo> fields_;
   std::vector<RemoteCallInfo> remoteCalls_;
   std::vector<RoutineInfo> routines_;
+  std::vector<RemoteCallInfo> handlers_;
 };
 
 class TypeRegistry {
@@ -171,6 +178,20 @@ class TypeBuilder {
       return invokeWith<Args...>(static_cast<T&>(target), method, args, std::index_sequence_for<Args...>{});
     };
     info_.remoteCalls_.push_back(std::move(r));
+    return *this;
+  }
+
+  template <class Owner, class... Args>
+  TypeBuilder& handler(std::string name, void (Owner::*method)(Args...)) {
+    static_assert(sizeof...(Args) <= 1, "a handler takes no or one argument");
+    RemoteCallInfo r;
+    r.name = std::move(name);
+    r.argTypes = {RemoteArg<std::decay_t<Args>>::kTypeName...};
+    r.invoke = [method](Component& target, std::span<const RemoteValue> args) {
+      if (args.size() != sizeof...(Args)) return false;
+      return invokeWith<Args...>(static_cast<T&>(target), method, args, std::index_sequence_for<Args...>{});
+    };
+    info_.handlers_.push_back(std::move(r));
     return *this;
   }
 
