@@ -25,8 +25,10 @@ function(fw_add_library name)
 endfunction()
 
 function(fw_link_layers target)
+  # The archive goes in whole for its registrations, then once more as a
+  # plain library for its usage requirements and the build order.
   foreach(lib IN LISTS ARGN)
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+    target_link_libraries(${target} PRIVATE -Wl,--whole-archive $<TARGET_FILE:${lib}> -Wl,--no-whole-archive ${lib})
   endforeach()
 endfunction()
 

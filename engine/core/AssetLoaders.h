@@ -23,10 +23,9 @@ class AssetLoaders {
   template <class T>
   static bool add(std::string kindName,
                   std::function<std::shared_ptr<const T>(const std::filesystem::path&, std::string&)> load) {
-    return addLoader(std::type_index(typeid(T)), std::move(kindName),
-                     [load](const std::filesystem::path& f, std::string& e) -> std::shared_ptr<const void> {
-                       return load(f, e);
-                     });
+    return addLoader(
+        std::type_index(typeid(T)), std::move(kindName),
+        [load](const std::filesystem::path& f, std::string& e) -> std::shared_ptr<const void> { return load(f, e); });
   }
 
   static bool addLoader(std::type_index type, std::string kindName, Loader loader);

@@ -98,8 +98,8 @@ class Component : public Reflected {
   friend class World;
   SceneObject* object_ = nullptr;
   bool enabled_ = true;
-  bool created_ = false;      // onCreate ran
-  bool enableSent_ = false;   // onEnable ran and onDisable has not
+  bool created_ = false;     // onCreate ran
+  bool enableSent_ = false;  // onEnable ran and onDisable has not
   bool firstFrameDone_ = false;
   bool destroyRequested_ = false;
 };

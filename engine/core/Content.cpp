@@ -34,9 +34,8 @@ bool safeName(const std::string& name) {
   return true;
 }
 
-const std::vector<std::string> kObjectKeys = {"name",  "tag",        "layer",    "active",
-                                              "position", "rotation", "scale", "components",
-                                              "children", "survivesSceneLoads"};
+const std::vector<std::string> kObjectKeys = {"name",     "tag",   "layer",      "active",   "position",
+                                              "rotation", "scale", "components", "children", "survivesSceneLoads"};
 
 }  // namespace
 
@@ -44,8 +43,7 @@ const std::vector<std::string> kObjectKeys = {"name",  "tag",        "layer",   
 // fields, so references can point anywhere in the file.
 class ContentFileReader : public FieldReader {
  public:
-  ContentFileReader(ContentLibrary& library, World& world, const JsonDocument& doc, ObjectTemplate& out,
-                    bool isScene)
+  ContentFileReader(ContentLibrary& library, World& world, const JsonDocument& doc, ObjectTemplate& out, bool isScene)
       : library_(library), world_(world), doc_(doc), out_(out), isScene_(isScene) {}
 
   void build() {
@@ -157,7 +155,8 @@ class ContentFileReader : public FieldReader {
       o.setActive(j["active"].get<bool>());
     }
     if (j.contains("survivesSceneLoads")) {
-      if (!isScene_ || parent) fail(j["survivesSceneLoads"], path, "only root objects of scenes can survive scene loads");
+      if (!isScene_ || parent)
+        fail(j["survivesSceneLoads"], path, "only root objects of scenes can survive scene loads");
       if (!j["survivesSceneLoads"].is_boolean()) fail(j["survivesSceneLoads"], path, "expected true or false");
       o.survivesSceneLoads_ = j["survivesSceneLoads"].get<bool>();
     }
@@ -184,7 +183,8 @@ class ContentFileReader : public FieldReader {
     }
     const std::string typeName = c["type"].get<std::string>();
     const TypeInfo* type = TypeRegistry::instance().find(typeName);
-    if (!type || type->kind() != TypeKind::Component) fail(c["type"], path, "unknown component type \"" + typeName + "\"");
+    if (!type || type->kind() != TypeKind::Component)
+      fail(c["type"], path, "unknown component type \"" + typeName + "\"");
     Component& comp = o.addComponent(*type);
     if (c.contains("enabled")) {
       if (!c["enabled"].is_boolean()) fail(c["enabled"], path, "\"enabled\" must be true or false");
@@ -324,7 +324,7 @@ std::shared_ptr<const ObjectTemplate> ContentLibrary::scene(const std::string& n
 }
 
 std::shared_ptr<const ObjectTemplate> ContentLibrary::templateFromText(const std::string& name,
-                                                                      const std::string& text) {
+                                                                       const std::string& text) {
   if (!safeName(name)) throw ContentError("\"" + name + "\" is not a valid content name");
   return build(name, "templates/" + name + ".json", false, &text);
 }
@@ -333,7 +333,8 @@ std::shared_ptr<ResourceObject> ContentLibrary::resource(const std::string& name
   if (auto it = resources_.find(name); it != resources_.end()) return it->second;
   const auto file = checkedPath("resources", name, ".json");
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) throw ContentError(file.string() + ": no such resource \"" + name + "\"");
+  if (!std::filesystem::is_regular_file(file, ec))
+    throw ContentError(file.string() + ": no such resource \"" + name + "\"");
   const JsonDocument doc = JsonDocument::parseFile(file.string());
   const Json& root = doc.root();
   if (!root.is_object() || !root.contains("type") || !root["type"].is_string()) {

@@ -57,7 +57,8 @@ std::string FieldCodec<AnimationCurve>::read(const Json& v, AnimationCurve& out,
   std::vector<bool> smooth;
   for (const auto& k : v["keys"]) {
     float p[4] = {0, 0, 0, 0};
-    if (!k.is_array() || (k.size() != 2 && k.size() != 4)) return "a curve key is [time, value] or [time, value, in, out]";
+    if (!k.is_array() || (k.size() != 2 && k.size() != 4))
+      return "a curve key is [time, value] or [time, value, in, out]";
     if (auto err = readFloats(k, p, k.size()); !err.empty()) return err;
     keys.push_back({p[0], p[1], p[2], p[3]});
     smooth.push_back(k.size() == 2);

@@ -255,4 +255,3 @@ struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Resourc
 };
 
 }  // namespace fw
-

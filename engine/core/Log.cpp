@@ -36,8 +36,7 @@ void Log::removeSink(int id) {
   std::erase_if(sinks_, [id](const auto& p) { return p.first == id; });
 }
 
-LogCapture::LogCapture(Log& log)
-    : log_(log), id_(log.addSink([this](const LogLine& l) { lines_.push_back(l); })) {}
+LogCapture::LogCapture(Log& log) : log_(log), id_(log.addSink([this](const LogLine& l) { lines_.push_back(l); })) {}
 
 LogCapture::~LogCapture() { log_.removeSink(id_); }
 

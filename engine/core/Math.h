@@ -49,8 +49,8 @@ float angleBetween(Quat a, Quat b);
 float wrapAngle(float degrees);
 
 float clamp01(float v);
-float lerp(float a, float b, float t);          // t clamped to [0, 1]
-float inverseLerp(float a, float b, float v);   // clamped to [0, 1]
+float lerp(float a, float b, float t);         // t clamped to [0, 1]
+float inverseLerp(float a, float b, float v);  // clamped to [0, 1]
 float moveTowards(float current, float target, float maxDelta);
 float smoothStep(float from, float to, float t);
 Vec3 moveTowards(Vec3 current, Vec3 target, float maxDelta);

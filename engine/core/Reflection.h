@@ -237,7 +237,9 @@ struct TypeSlot {
   static inline const TypeInfo* info = nullptr;
 };
 template <class T>
-concept Describable = requires(TypeBuilder<T>& b) { T::describe(b); };
+concept Describable = requires(TypeBuilder<T>& b) {
+  T::describe(b);
+};
 }  // namespace detail
 
 template <class T>

@@ -146,9 +146,8 @@ int RoutineScheduler::pendingCount() const {
 }
 
 int RoutineScheduler::pendingCount(const Component& owner, const std::string& name) const {
-  return int(std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
-    return !e.stopped && e.owner == &owner && e.name == name;
-  }));
+  return int(std::count_if(entries_.begin(), entries_.end(),
+                           [&](const Entry& e) { return !e.stopped && e.owner == &owner && e.name == name; }));
 }
 
 }  // namespace fw

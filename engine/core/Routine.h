@@ -38,8 +38,8 @@ class Routine {
   struct promise_type {
     World* world = nullptr;
     WaitKind wait = WaitKind::None;
-    double until = 0;           // game or real time to resume at
-    uint64_t waitFrame = 0;     // frame the wait began in
+    double until = 0;        // game or real time to resume at
+    uint64_t waitFrame = 0;  // frame the wait began in
     std::function<bool()> condition;
     std::exception_ptr error;
 

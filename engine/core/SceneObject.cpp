@@ -6,8 +6,7 @@
 
 namespace fw {
 
-SceneObject::SceneObject(World* world, std::string name)
-    : world_(world), name_(std::move(name)), transform_(*this) {}
+SceneObject::SceneObject(World* world, std::string name) : world_(world), name_(std::move(name)), transform_(*this) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -20,9 +19,7 @@ void SceneObject::setLayer(int layer) {
   if (layer >= 0 && layer < LayerTable::kCount) layer_ = layer;
 }
 
-SceneObject* SceneObject::parent() const {
-  return transform_.parent() ? &transform_.parent()->object() : nullptr;
-}
+SceneObject* SceneObject::parent() const { return transform_.parent() ? &transform_.parent()->object() : nullptr; }
 
 void SceneObject::setActive(bool active) {
   if (activeSelf_ == active) return;

@@ -96,9 +96,8 @@ void SettingsStore::load() {
     values_ = std::move(loaded);
     return;
   }
-  const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
+  const auto stamp =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   const std::filesystem::path aside = file_.string() + ".corrupt-" + std::to_string(stamp);
   std::filesystem::rename(file_, aside, ec);
   warn("stored settings in " + file_.string() + " could not be read (" + reason + "); set aside as " +

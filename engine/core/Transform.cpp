@@ -17,8 +17,8 @@ void Transform::markDirty() {
 
 void Transform::updateWorld() const {
   if (!dirty_) return;
-  Mat4 local = glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-               glm::scale(Mat4(1), localScale_);
+  Mat4 local =
+      glm::translate(Mat4(1), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1), localScale_);
   if (parent_) {
     parent_->updateWorld();
     world_ = parent_->world_ * local;
@@ -63,17 +63,11 @@ Quat Transform::rotation() const {
   return worldRotation_;
 }
 
-Vec3 Transform::lossyScale() const {
-  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
-}
+Vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
-void Transform::setPosition(Vec3 p) {
-  setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p);
-}
+void Transform::setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
 
-void Transform::setRotation(Quat r) {
-  setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * r : r);
-}
+void Transform::setRotation(Quat r) { setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * r : r); }
 
 void Transform::setPositionAndRotation(Vec3 p, Quat r) {
   setPosition(p);

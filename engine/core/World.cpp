@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -23,6 +24,9 @@ class MapRemap : public ReferenceRemap {
   const std::unordered_map<const Trackable*, Trackable*>& m_;
 };
 
+// Positions in the trace to a tenth of a millimetre: short lines that compare.
+double roundForTrace(float v) { return std::round(double(v) * 1e4) / 1e4; }
+
 void preOrder(SceneObject& o, std::vector<SceneObject*>& out) {
   out.push_back(&o);
   for (Transform* c : o.transform().children()) preOrder(c->object(), out);
@@ -39,8 +43,7 @@ World& World::current() {
 
 World* World::currentOrNull() { return gCurrent; }
 
-World::World(WorldOptions options)
-    : options_(std::move(options)), log_(&trace_), random_(options_.seed) {
+World::World(WorldOptions options) : options_(std::move(options)), log_(&trace_), random_(options_.seed) {
   Scope scope(*this);
   log_.setStderrLevel(options_.verboseLog ? LogLevel::Info : LogLevel::Warning);
   settings_ = options_.settings ? options_.settings : std::make_shared<SettingsStore>();
@@ -268,7 +271,7 @@ void World::emitCreated(SceneObject& o) {
   trace_.emit("created", {{"id", o.id()},
                           {"name", o.name()},
                           {"template", o.templateName()},
-                          {"position", {p.x, p.y, p.z}}});
+                          {"position", {roundForTrace(p.x), roundForTrace(p.y), roundForTrace(p.z)}}});
 }
 
 SceneObject& World::instantiate(const std::string& templateName, std::optional<Vec3> position,
@@ -291,11 +294,11 @@ SceneObject& World::instantiate(const TemplateRef& tpl, std::optional<Vec3> posi
   return root;
 }
 
-SceneObject& World::instantiate(const SceneObject& original, std::optional<Vec3> position,
-                                std::optional<Quat> rotation, SceneObject* parent) {
+SceneObject& World::instantiate(const SceneObject& original, std::optional<Vec3> position, std::optional<Quat> rotation,
+                                SceneObject* parent) {
   Scope scope(*this);
-  SceneObject& root = *cloneTree({const_cast<SceneObject*>(&original)}, "(Clone)", parent, original.templateName())
-                           .front();
+  SceneObject& root =
+      *cloneTree({const_cast<SceneObject*>(&original)}, "(Clone)", parent, original.templateName()).front();
   if (position) root.transform().setPosition(*position);
   if (rotation) root.transform().setRotation(*rotation);
   emitCreated(root);

@@ -93,8 +93,8 @@ class World {
   // ContentError for a missing or bad template.
   SceneObject& instantiate(const std::string& templateName, std::optional<Vec3> position = {},
                            std::optional<Quat> rotation = {}, SceneObject* parent = nullptr);
-  SceneObject& instantiate(const TemplateRef& tpl, std::optional<Vec3> position = {},
-                           std::optional<Quat> rotation = {}, SceneObject* parent = nullptr);
+  SceneObject& instantiate(const TemplateRef& tpl, std::optional<Vec3> position = {}, std::optional<Quat> rotation = {},
+                           SceneObject* parent = nullptr);
   // Copies a live object and its children ("<name>(Clone)").
   SceneObject& instantiate(const SceneObject& original, std::optional<Vec3> position = {},
                            std::optional<Quat> rotation = {}, SceneObject* parent = nullptr);
@@ -187,7 +187,7 @@ class World {
   std::unique_ptr<RoutineScheduler> routines_;
 
   std::vector<std::shared_ptr<SceneObject>> objects_;  // creation order
-  std::vector<Component*> components_;                  // creation order
+  std::vector<Component*> components_;                 // creation order
   std::vector<Pending> pending_;
   bool needsCompact_ = false;
   uint64_t nextObjectId_ = 1;

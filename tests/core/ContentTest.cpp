@@ -118,12 +118,15 @@ TEST_F(ContentTest, LoaderErrorsNameTheFileLinePathAndReason) {
     const char* expected;
   };
   const Case cases[] = {
-      {"{\"objects\": [{\"name\": \"A\",\n \"components\": [{\"type\": \"Nope\"}]}]}", "Bad.json:2: A: unknown component type \"Nope\""},
-      {"{\"objects\": [{\"name\": \"A\", \"children\": [{\"name\": \"B\",\n\n \"components\": [{\"type\": \"Fuse\", \"sparkz\": 1}]}]}]}",
+      {"{\"objects\": [{\"name\": \"A\",\n \"components\": [{\"type\": \"Nope\"}]}]}",
+       "Bad.json:2: A: unknown component type \"Nope\""},
+      {"{\"objects\": [{\"name\": \"A\", \"children\": [{\"name\": \"B\",\n\n \"components\": [{\"type\": \"Fuse\", "
+       "\"sparkz\": 1}]}]}]}",
        "Bad.json:3: A/B: Fuse has no field \"sparkz\""},
       {"{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Fuse\",\n \"seconds\": \"long\"}]}]}",
        "Bad.json:2: A: Fuse.seconds: expected a number, got a string"},
-      {"{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Fuse\",\n\n\n \"self\": {\"object\": \"A/Gone\"}}]}]}",
+      {"{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Fuse\",\n\n\n \"self\": {\"object\": "
+       "\"A/Gone\"}}]}]}",
        "Bad.json:4: A: Fuse.self: no object \"A/Gone\" in this file"},
       {"{\"objects\": [{\"name\": \"A\",\n \"components\": [{\"type\": \"Fuse\", \"effect\": \"Missing\"}]}]}",
        "no such template \"Missing\""},
@@ -155,8 +158,10 @@ TEST_F(ContentTest, TemplateNamesCannotLeaveTheContentFolder) {
 }
 
 TEST_F(ContentTest, TemplatesMayReferToEachOtherInACycle) {
-  write("templates/Ping.json", R"({"objects": [{"name": "Ping", "components": [{"type": "Fuse", "effect": "Pong"}]}]})");
-  write("templates/Pong.json", R"({"objects": [{"name": "Pong", "components": [{"type": "Fuse", "effect": "Ping"}]}]})");
+  write("templates/Ping.json",
+        R"({"objects": [{"name": "Ping", "components": [{"type": "Fuse", "effect": "Pong"}]}]})");
+  write("templates/Pong.json",
+        R"({"objects": [{"name": "Pong", "components": [{"type": "Fuse", "effect": "Ping"}]}]})");
   World& w = makeWorld();
   SceneObject& ping = w.instantiate("Ping");
   SceneObject& pong = w.instantiate(ping.getComponent<Fuse>()->effect);

@@ -64,7 +64,8 @@ TEST_F(LifecycleTest, DestroyIsCarriedOutAtTheEndOfTheFrame) {
   Ref<Recorder> bRef = &b;
   world.step(0.016);
   EXPECT_FALSE(bRef);
-  EXPECT_EQ(journal.lines, (std::vector<std::string>{"a:frame", "b:frame", "a:late", "b:late", "b:disable", "b:destroy"}));
+  EXPECT_EQ(journal.lines,
+            (std::vector<std::string>{"a:frame", "b:frame", "a:late", "b:late", "b:disable", "b:destroy"}));
 }
 
 TEST_F(LifecycleTest, SwitchingAnObjectOffDisablesItsChildrenAndOnAgainEnablesThem) {

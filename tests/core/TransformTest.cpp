@@ -19,9 +19,9 @@ TEST(EulerConvention, AxesFollowTheLeftHandedConvention) {
   };
   const Case cases[] = {
       {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}},
-      {{0, 90, 0}, {1, 0, 0}, {0, 0, -1}},           // yaw right
+      {{0, 90, 0}, {1, 0, 0}, {0, 0, -1}},              // yaw right
       {{30, 0, 0}, {0, -0.5f, 0.8660254f}, {1, 0, 0}},  // positive pitch looks down
-      {{0, 0, 90}, {0, 0, 1}, {0, 1, 0}},             // roll
+      {{0, 0, 90}, {0, 0, 1}, {0, 1, 0}},               // roll
   };
   for (const Case& c : cases) {
     const Quat q = eulerToRotation(c.euler);

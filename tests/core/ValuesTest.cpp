@@ -43,7 +43,8 @@ TEST(RandomTest, RangesAndSeeds) {
 }
 
 TEST(JsonDocumentTest, CommentsTrailingCommasAndLines) {
-  const auto doc = JsonDocument::parse("// head\n{\n  /* a\n b */ \"a\": [1,\n 2,],\n  \"s\": \"\\u00e9\"\n}", "x.json");
+  const auto doc =
+      JsonDocument::parse("// head\n{\n  /* a\n b */ \"a\": [1,\n 2,],\n  \"s\": \"\\u00e9\"\n}", "x.json");
   EXPECT_EQ(doc.root()["a"].size(), 2u);
   EXPECT_EQ(doc.lineOf(doc.root()["a"][1]), 5);
   EXPECT_EQ(doc.root()["s"].get<std::string>(), "\xc3\xa9");

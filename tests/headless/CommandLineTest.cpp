@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/LaunchOptions.h"
+#include "engine/headless/CommandLine.h"
+
+namespace fw {
+namespace {
+
+const bool kDeclared = LaunchOptions::declare({"capture-test", "FILE", "a layer's option"});
+
+TEST(GameCommandLineTest, ReadsEveryOption) {
+  const auto cl =
+      parseGameCommandLine({"--headless", "--scene", "Demo", "--frames", "120", "--dt=0.02", "--seed", "9", "--trace",
+                            "t.jsonl", "--data-dir", "/tmp/d", "--fast", "--capture-test", "out.wav"});
+  ASSERT_TRUE(cl.error.empty()) << cl.error;
+  EXPECT_TRUE(cl.headless);
+  EXPECT_TRUE(cl.fast);
+  EXPECT_EQ(cl.scene, "Demo");
+  EXPECT_EQ(*cl.frames, 120);
+  EXPECT_DOUBLE_EQ(cl.dt, 0.02);
+  EXPECT_EQ(cl.seed, 9u);
+  EXPECT_EQ(cl.trace, "t.jsonl");
+  EXPECT_EQ(cl.dataDir, "/tmp/d");
+  EXPECT_EQ(cl.launch.at("capture-test"), "out.wav");
+  EXPECT_NE(gameUsage().find("--capture-test FILE"), std::string::npos);
+}
+
+TEST(GameCommandLineTest, RefusesWhatItCannotUse) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"--frames"}, "--frames needs a number of frames"},
+      {{"--frames", "ten"}, "--frames needs a whole number"},
+      {{"--frames", "-3"}, "--frames needs a whole number"},
+      {{"--seconds", "nan"}, "--seconds needs a number"},
+      {{"--dt", "0"}, "--dt needs a frame duration"},
+      {{"--dt", "0.5"}, "--dt needs a frame duration"},
+      {{"--frames", "5", "--seconds", "1"}, "either --frames or --seconds"},
+      {{"--headless=yes"}, "--headless takes no value"},
+      {{"stray"}, "unexpected argument"},
+  };
+  for (const Case& c : cases) {
+    const auto cl = parseGameCommandLine(c.args);
+    EXPECT_NE(cl.error.find(c.error), std::string::npos) << "got \"" << cl.error << "\" for " << c.args[0];
+  }
+}
+
+}  // namespace
+}  // namespace fw

@@ -1,0 +1,105 @@
+// The game program run as players and scripts run it.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace {
+
+struct ProgramRun {
+  int exitCode = -1;
+  std::string output;  // stdout and stderr together
+};
+
+ProgramRun run(const std::string& args, const std::string& env = "") {
+  const std::string cmd = env + " " + FW_GAME_PROGRAM + " " + args + " 2>&1";
+  ProgramRun r;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf{};
+  size_t n;
+  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+  const int status = ::pclose(p);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+class GameProgramTest : public ::testing::Test {
+ protected:
+  GameProgramTest() {
+    dir = std::filesystem::temp_directory_path() / ("fw-game-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+  }
+  ~GameProgramTest() override { std::filesystem::remove_all(dir); }
+  std::filesystem::path dir;
+};
+
+TEST_F(GameProgramTest, HeadlessDemoRunWritesATraceOfTemplatesRoutinesAndDestruction) {
+  const auto trace = dir / "demo.jsonl";
+  const ProgramRun r = run("--headless --fast --scene Demo --seconds 4 --trace " + trace.string() + " --data-dir " +
+                           (dir / "data").string());
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+
+  std::ifstream in(trace);
+  std::string line;
+  std::map<std::string, int> events;
+  double lastT = -1;
+  uint64_t lastFrame = 0;
+  while (std::getline(in, line)) {
+    const auto j = nlohmann::json::parse(line);
+    ++events[j.at("ev").get<std::string>()];
+    ASSERT_GE(j.at("t").get<double>(), lastT);
+    ASSERT_GE(j.at("frame").get<uint64_t>(), lastFrame);
+    lastT = j.at("t").get<double>();
+    lastFrame = j.at("frame").get<uint64_t>();
+    if (j["ev"] == "created") {
+      EXPECT_TRUE(j.contains("id") && j.contains("template") && j["position"].size() == 3) << line;
+    }
+  }
+  EXPECT_EQ(events["scene_loaded"], 1);
+  EXPECT_GE(events["created"], 10) << "crackers and bursts";
+  EXPECT_GE(events["destroyed"], 6) << "burnt crackers and faded bursts";
+  EXPECT_GE(events["log"], 6);
+  EXPECT_NEAR(lastT, 4.0, 0.02);
+}
+
+TEST_F(GameProgramTest, BadCommandLinesAndMissingScenesFailClearly) {
+  struct Case {
+    std::string args;
+    int exitCode;
+    std::string says;
+  };
+  const Case cases[] = {
+      {"--headless --whatever", 2, "unknown option --whatever"},
+      {"--headless --scene NoSuchPlace --frames 1", 1, "no scene named \"NoSuchPlace\""},
+      {"--headless --scene ../../etc/passwd --frames 1", 1, "no scene named"},
+      {"--help", 0, "usage: fireworks"},
+      {"--version", 0, "fireworks "},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun r = run(c.args + " --data-dir " + (dir / "data").string());
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+  }
+}
+
+TEST_F(GameProgramTest, ABrokenSceneFileNamesFileAndLineAndNothingRuns) {
+  const auto content = dir / "content";
+  std::filesystem::create_directories(content / "scenes");
+  std::ofstream(content / "scenes" / "Broken.json")
+      << "{\"objects\": [\n  {\"name\": \"A\",\n   \"components\": [{\"type\": \"NoSuchComponent\"}]}]}";
+  const ProgramRun r = run("--headless --scene Broken --frames 5 --data-dir " + (dir / "data").string(),
+                           "FW_CONTENT_DIR=" + content.string());
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.output.find("Broken.json:3: A: unknown component type \"NoSuchComponent\""), std::string::npos)
+      << r.output;
+}
+
+}  // namespace
