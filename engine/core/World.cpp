@@ -101,6 +101,7 @@ void hook(Log& log, Component& c, const char* name, Fn&& fn) {
 
 void World::step(double dt) {
   Scope scope(*this);
+  if (systemsUnsorted_) sortSystems();
   inFrame_ = true;
   const double capped = std::clamp(dt, 0.0, GameTime::kMaxFrame);
   time_.unscaledDeltaTime_ = capped;
@@ -506,9 +507,20 @@ void World::forEachActiveComponent(const std::function<void(Component&)>& fn) co
 WorldSystem& World::addSystem(std::type_index type, std::unique_ptr<WorldSystem> s) {
   WorldSystem& added = *s;
   systems_.emplace_back(type, std::move(s));
+  // A system made in the middle of a frame runs last until the frame is over;
+  // the order is put right before the next one starts.
+  if (inFrame_) {
+    systemsUnsorted_ = true;
+  } else {
+    sortSystems();
+  }
+  return added;
+}
+
+void World::sortSystems() {
   std::stable_sort(systems_.begin(), systems_.end(),
                    [](const auto& a, const auto& b) { return a.second->order() < b.second->order(); });
-  return added;
+  systemsUnsorted_ = false;
 }
 
 }  // namespace fw

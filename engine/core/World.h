@@ -173,6 +173,7 @@ class World {
   void compact();
   void emitCreated(SceneObject& o);
   WorldSystem& addSystem(std::type_index type, std::unique_ptr<WorldSystem> s);
+  void sortSystems();
   template <class Fn>
   void eachSystem(Fn&& fn);
 
@@ -198,6 +199,7 @@ class World {
   double lastSettingsSave_ = 0;
 
   std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems_;
+  bool systemsUnsorted_ = false;
   std::unordered_map<std::type_index, std::shared_ptr<void>> state_;
 };
 

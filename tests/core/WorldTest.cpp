@@ -73,6 +73,49 @@ TEST(WorldTest, FixedStepsRunAtFiftyPerSecondOfGameTime) {
   EXPECT_EQ(c.steps, 50);
 }
 
+TEST(WorldTest, OneFrameRunsItsPhasesInOrder) {
+  static std::vector<std::string> seen;
+  seen.clear();
+  struct Phases : WorldSystem {
+    explicit Phases(World&) {}
+    void input(World&) override { seen.push_back("input"); }
+    void dispatch(World&) override { seen.push_back("dispatch"); }
+    void fixedStep(World&, double) override { seen.push_back("fixed"); }
+    void simulate(World&, double) override { seen.push_back("simulate"); }
+    void draw(World&) override { seen.push_back("draw"); }
+    void gui(World&) override { seen.push_back("gui"); }
+    void endFrame(World&) override { seen.push_back("end"); }
+  };
+  struct Early : WorldSystem {
+    explicit Early(World&) {}
+    int order() const override { return -1; }
+    void input(World&) override { seen.push_back("early input"); }
+  };
+  struct Hooks : Component {
+    Routine wake() {
+      co_await nextFrame();
+      seen.push_back("routine");
+    }
+    void onFirstFrame() override {
+      seen.push_back("first");
+      startRoutine(wake());
+    }
+    void onFrame() override { seen.push_back("frame"); }
+    void onLateFrame() override { seen.push_back("late"); }
+    void onDestroy() override { seen.push_back("destroyed"); }
+  };
+  World w;
+  w.system<Phases>();
+  w.system<Early>();
+  w.createObject("o").addComponent<Hooks>();
+  w.step(0.02);
+  seen.clear();
+  w.destroy(*w.findByName("o"));
+  w.step(0.02);
+  EXPECT_EQ(seen, (std::vector<std::string>{"early input", "input", "dispatch", "fixed", "frame", "routine", "simulate",
+                                            "late", "draw", "gui", "end", "destroyed"}));
+}
+
 TEST(WorldTest, TraceRecordsCreationAndDestruction) {
   World w;
   std::vector<std::string> events;
