@@ -206,6 +206,7 @@ TEST_F(ContentTest, SceneSwitchRequestedInsideAFrameHappensAtItsEnd) {
   World& w = makeWorld();
   w.loadScene("One");
   auto& s = w.createObject("Switch").addComponent<Switcher>();
+  w.keepAcrossSceneLoads(s.object());
   w.step(0.02);
   EXPECT_TRUE(s.sawSunAfterRequest);
   EXPECT_TRUE(w.findByName("Moon"));
