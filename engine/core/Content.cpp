@@ -39,12 +39,50 @@ const std::vector<std::string> kObjectKeys = {"name",     "tag",   "layer",     
 
 }  // namespace
 
+// Reads fields through the library: templates, assets and resources by name.
+// Resources use it as it is, since they have no objects to point at.
+class LibraryFieldReader : public FieldReader {
+ public:
+  explicit LibraryFieldReader(ContentLibrary& library) : library_(library) {}
+  SceneObject* findObject(const std::string&, std::string& error) override {
+    error = "resources cannot refer to scene objects";
+    return nullptr;
+  }
+  TemplateRef findTemplate(const std::string& name, std::string& error) override {
+    try {
+      return TemplateRef(library_.objectTemplate(name));
+    } catch (const ContentError& e) {
+      error = std::string("template \"") + name + "\": " + e.what();
+      return {};
+    }
+  }
+  std::shared_ptr<const void> loadAsset(std::type_index type, const std::string& name, std::string& error) override {
+    try {
+      return library_.asset(type, name);
+    } catch (const ContentError& e) {
+      error = e.what();
+      return nullptr;
+    }
+  }
+  std::shared_ptr<ResourceObject> loadResource(const std::string& name, std::string& error) override {
+    try {
+      return library_.resource(name);
+    } catch (const ContentError& e) {
+      error = e.what();
+      return nullptr;
+    }
+  }
+
+ protected:
+  ContentLibrary& library_;
+};
+
 // Builds one file's objects: first every object and component, then the
 // fields, so references can point anywhere in the file.
-class ContentFileReader : public FieldReader {
+class ContentFileReader : public LibraryFieldReader {
  public:
   ContentFileReader(ContentLibrary& library, World& world, const JsonDocument& doc, ObjectTemplate& out, bool isScene)
-      : library_(library), world_(world), doc_(doc), out_(out), isScene_(isScene) {}
+      : LibraryFieldReader(library), world_(world), doc_(doc), out_(out), isScene_(isScene) {}
 
   void build() {
     const Json& root = doc_.root();
@@ -69,33 +107,6 @@ class ContentFileReader : public FieldReader {
     }
     error = "no object \"" + path + "\" in this file";
     return nullptr;
-  }
-
-  TemplateRef findTemplate(const std::string& name, std::string& error) override {
-    try {
-      return TemplateRef(library_.objectTemplate(name));
-    } catch (const ContentError& e) {
-      error = std::string("template \"") + name + "\": " + e.what();
-      return {};
-    }
-  }
-
-  std::shared_ptr<const void> loadAsset(std::type_index type, const std::string& name, std::string& error) override {
-    try {
-      return library_.asset(type, name);
-    } catch (const ContentError& e) {
-      error = e.what();
-      return nullptr;
-    }
-  }
-
-  std::shared_ptr<ResourceObject> loadResource(const std::string& name, std::string& error) override {
-    try {
-      return library_.resource(name);
-    } catch (const ContentError& e) {
-      error = e.what();
-      return nullptr;
-    }
   }
 
  private:
@@ -205,49 +216,11 @@ class ContentFileReader : public FieldReader {
     }
   }
 
-  ContentLibrary& library_;
   World& world_;
   const JsonDocument& doc_;
   ObjectTemplate& out_;
   bool isScene_;
   std::vector<PendingFields> fields_;
-};
-
-// Resources have fields but no objects to point at.
-class ResourceFieldReader : public FieldReader {
- public:
-  explicit ResourceFieldReader(ContentLibrary& library) : library_(library) {}
-  SceneObject* findObject(const std::string&, std::string& error) override {
-    error = "resources cannot refer to scene objects";
-    return nullptr;
-  }
-  TemplateRef findTemplate(const std::string& name, std::string& error) override {
-    try {
-      return TemplateRef(library_.objectTemplate(name));
-    } catch (const ContentError& e) {
-      error = e.what();
-      return {};
-    }
-  }
-  std::shared_ptr<const void> loadAsset(std::type_index type, const std::string& name, std::string& error) override {
-    try {
-      return library_.asset(type, name);
-    } catch (const ContentError& e) {
-      error = e.what();
-      return nullptr;
-    }
-  }
-  std::shared_ptr<ResourceObject> loadResource(const std::string& name, std::string& error) override {
-    try {
-      return library_.resource(name);
-    } catch (const ContentError& e) {
-      error = e.what();
-      return nullptr;
-    }
-  }
-
- private:
-  ContentLibrary& library_;
 };
 
 ContentLibrary::ContentLibrary(World& world, std::filesystem::path root) : world_(world), root_(std::move(root)) {}
@@ -347,7 +320,7 @@ std::shared_ptr<ResourceObject> ContentLibrary::resource(const std::string& name
   }
   auto r = std::static_pointer_cast<ResourceObject>(type->create());
   r->resourceName_ = name;
-  ResourceFieldReader reader(*this);
+  LibraryFieldReader reader(*this);
   for (const auto& [key, value] : root.items()) {
     if (key == "type") continue;
     const FieldInfo* field = type->field(key);

@@ -212,9 +212,9 @@ class TypeBuilder {
 
  private:
   template <class... Args, class Owner, size_t... I>
-  static bool invokeWith(T& target, void (Owner::*method)(Args...), std::span<const RemoteValue> args,
+  static bool invokeWith(T& target, void (Owner::*method)(Args...), [[maybe_unused]] std::span<const RemoteValue> args,
                          std::index_sequence<I...>) {
-    auto converted = std::make_tuple(RemoteArg<std::decay_t<Args>>::from(args[I])...);
+    [[maybe_unused]] auto converted = std::make_tuple(RemoteArg<std::decay_t<Args>>::from(args[I])...);
     if (!(std::get<I>(converted).has_value() && ...)) return false;
     (target.*method)(std::move(*std::get<I>(converted))...);
     return true;
