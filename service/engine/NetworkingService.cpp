@@ -1,0 +1,435 @@
+#include "service/engine/NetworkingService.h"
+
+#include "engine/core/LaunchOptions.h"
+#include "engine/core/World.h"
+#include "service/client/EmbeddingConnector.h"
+#include "service/engine/NetworkingView.h"
+#include "service/engine/TransformSync.h"
+
+#include <chrono>
+
+namespace fw {
+namespace {
+
+[[maybe_unused]] const bool kDeclaredServer =
+    LaunchOptions::declare({"server", "HOST:PORT", "connect every region to this room server"});
+[[maybe_unused]] const bool kDeclaredRegions =
+    LaunchOptions::declare({"regions", "FILE", "region file mapping region codes to room servers"});
+
+NetworkingService::BodyFollowing& followingHook() {
+  static NetworkingService::BodyFollowing hook;
+  return hook;
+}
+
+RemoteValue toEngine(const service::Value& v) {
+  return std::visit(
+      [](const auto& x) -> RemoteValue {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, service::PlayerRef>) return ActorArg{x.actorNumber};
+        else return x;
+      },
+      v);
+}
+
+service::Value toService(const RemoteValue& v) {
+  return std::visit(
+      [](const auto& x) -> service::Value {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, ActorArg>) return service::PlayerRef{x.actorNumber};
+        else return x;
+      },
+      v);
+}
+
+int actorOf(const PlayerPtr& p) { return p ? p->actorNumber() : 0; }
+
+}  // namespace
+
+PlayerPtr resolvePlayer(int actorNumber) {
+  World* world = World::currentOrNull();
+  NetworkingService* net = world ? world->findSystem<NetworkingService>() : nullptr;
+  return net ? net->player(actorNumber) : nullptr;
+}
+
+void NetworkingService::setBodyFollowing(BodyFollowing fn) { followingHook() = std::move(fn); }
+const NetworkingService::BodyFollowing& NetworkingService::bodyFollowing() { return followingHook(); }
+
+NetworkingService::NetworkingService(World& world) : world_(world) { makeClient(); }
+
+NetworkingService::~NetworkingService() {
+  // Views outlive nothing here, but must not call back into a dead service.
+  for (auto& [id, view] : views_) view->registered_ = false;
+}
+
+NetworkingService& NetworkingService::of(World& world) { return world.system<NetworkingService>(); }
+NetworkingService& NetworkingService::current() { return of(World::current()); }
+
+void NetworkingService::configure(NetworkingSetup setup) {
+  if (client_ && client_->isConnected()) {
+    world_.log().error("networking: configure() while connected; disconnect first");
+    return;
+  }
+  setup_ = std::move(setup);
+  makeClient();
+}
+
+void NetworkingService::makeClient() {
+  service::ClientSettings settings;
+  settings.appVersion = setup_.appVersion;
+  if (setup_.regions) {
+    settings.regions = *setup_.regions;
+  } else {
+    const auto& launch = world_.options().launch;
+    if (const auto it = launch.find("regions"); it != launch.end()) {
+      std::string error;
+      if (!settings.regions.loadFile(it->second, &error)) world_.log().error("networking: " + error);
+    }
+    if (const auto it = launch.find("server"); it != launch.end()) settings.regions.overrideAll(it->second);
+  }
+  if (setup_.clock) {
+    settings.clock = setup_.clock;
+  }
+  World* world = &world_;
+  settings.log = [world](service::LogLevel level, const std::string& text) {
+    const std::string line = "networking: " + text;
+    switch (level) {
+      case service::LogLevel::Info:
+        world->log().info(line);
+        break;
+      case service::LogLevel::Warning:
+        world->log().warning(line);
+        break;
+      case service::LogLevel::Error:
+        world->log().error(line);
+        break;
+    }
+  };
+  service::ClientConnector* connector = setup_.connector;
+  if (!connector) {
+    if (!ownConnector_) {
+      auto embedding = std::make_unique<service::EmbeddingConnector>();
+      embedding->onNote = [world](const std::string& note) { world->log().info("networking: " + note); };
+      ownConnector_ = std::move(embedding);
+    }
+    connector = ownConnector_.get();
+  }
+  std::string nick = client_ ? client_->nickName() : std::string();
+  client_ = std::make_unique<service::RoomClient>(settings, *connector);
+  if (!nick.empty()) client_->setNickName(nick);
+  client_->setListener(this);
+}
+
+std::vector<PlayerPtr> NetworkingService::playerList() const {
+  std::vector<PlayerPtr> out;
+  if (const service::CurrentRoom* room = client_->currentRoom()) {
+    for (const auto& [actor, player] : room->players) out.push_back(player);
+  }
+  return out;
+}
+
+// ---- pumping ----
+
+void NetworkingService::dispatch(World&) { client_->service(); }
+
+void NetworkingService::sceneLoaded(World&) {
+  if (!waitingForScene_) return;
+  waitingForScene_ = false;
+  client_->setDispatchPaused(false);
+}
+
+void NetworkingService::loadScene(const std::string& name) {
+  client_->setDispatchPaused(true);
+  waitingForScene_ = true;
+  try {
+    world_.loadScene(name);
+  } catch (const std::exception& e) {
+    waitingForScene_ = false;
+    client_->setDispatchPaused(false);
+    world_.log().error(std::string("networking: cannot load scene \"") + name + "\": " + e.what());
+  }
+}
+
+// ---- receivers ----
+
+void NetworkingService::traceService(const char* event, nlohmann::ordered_json fields) {
+  if (!world_.trace().enabled()) return;
+  nlohmann::ordered_json line = nlohmann::ordered_json::object();
+  line["event"] = event;
+  for (auto& [key, value] : fields.items()) line[key] = value;
+  world_.trace().emit("service", std::move(line));
+}
+
+void NetworkingService::toReceivers(const char* hook, const std::function<void(ServiceReceiver&)>& fn) {
+  // Collected first: handlers may create, switch off or destroy receivers.
+  std::vector<std::pair<Ref<Component>, ServiceReceiver*>> receivers;
+  world_.forEachActiveComponent([&](Component& c) {
+    if (auto* r = dynamic_cast<ServiceReceiver*>(&c)) receivers.emplace_back(Ref<Component>(&c), r);
+  });
+  for (auto& [ref, receiver] : receivers) {
+    Component* c = ref.get();
+    if (!c || !c->isActiveAndEnabled() || c->destroyed()) continue;
+    world_.guarded(*c, hook, [&] { fn(*receiver); });
+  }
+}
+
+void NetworkingService::onConnectedToMaster() {
+  traceService("connected_to_master");
+  toReceivers("onConnectedToMaster", [](ServiceReceiver& r) { r.onConnectedToMaster(); });
+}
+
+void NetworkingService::onJoinedLobby() {
+  traceService("joined_lobby");
+  toReceivers("onJoinedLobby", [](ServiceReceiver& r) { r.onJoinedLobby(); });
+}
+
+void NetworkingService::onRoomListUpdate(const std::vector<service::RoomRecord>& rooms) {
+  traceService("room_list_update", {{"rooms", rooms.size()}});
+  toReceivers("onRoomListUpdate", [&](ServiceReceiver& r) { r.onRoomListUpdate(rooms); });
+}
+
+void NetworkingService::onCreatedRoom() {
+  traceService("created_room", {{"room", client_->currentRoom() ? client_->currentRoom()->name : ""}});
+  toReceivers("onCreatedRoom", [](ServiceReceiver& r) { r.onCreatedRoom(); });
+}
+
+void NetworkingService::onJoinedRoom() {
+  destroyedSceneViews_.clear();
+  traceService("joined_room", {{"room", client_->currentRoom()->name}, {"actor", actorOf(localPlayer())}});
+  toReceivers("onJoinedRoom", [](ServiceReceiver& r) { r.onJoinedRoom(); });
+}
+
+void NetworkingService::onCreateRoomFailed(int code, const std::string& message) {
+  traceService("create_room_failed", {{"code", code}, {"message", message}});
+  toReceivers("onCreateRoomFailed", [&](ServiceReceiver& r) { r.onCreateRoomFailed(code, message); });
+}
+
+void NetworkingService::onJoinRoomFailed(int code, const std::string& message) {
+  traceService("join_room_failed", {{"code", code}, {"message", message}});
+  toReceivers("onJoinRoomFailed", [&](ServiceReceiver& r) { r.onJoinRoomFailed(code, message); });
+}
+
+void NetworkingService::onJoinRandomFailed(int code, const std::string& message) {
+  traceService("join_random_failed", {{"code", code}, {"message", message}});
+  toReceivers("onJoinRandomFailed", [&](ServiceReceiver& r) { r.onJoinRandomFailed(code, message); });
+}
+
+void NetworkingService::onPlayerEntered(const PlayerPtr& player) {
+  traceService("player_entered", {{"actor", actorOf(player)}});
+  toReceivers("onPlayerEntered", [&](ServiceReceiver& r) { r.onPlayerEntered(player); });
+}
+
+void NetworkingService::onPlayerLeft(const PlayerPtr& player) {
+  traceService("player_left", {{"actor", actorOf(player)}});
+  toReceivers("onPlayerLeft", [&](ServiceReceiver& r) { r.onPlayerLeft(player); });
+}
+
+void NetworkingService::onMasterClientSwitched(const PlayerPtr& master) {
+  traceService("master_client_switched", {{"actor", actorOf(master)}});
+  toReceivers("onMasterClientSwitched", [&](ServiceReceiver& r) { r.onMasterClientSwitched(master); });
+}
+
+void NetworkingService::onLeftRoom() {
+  destroyedSceneViews_.clear();
+  traceService("left_room");
+  toReceivers("onLeftRoom", [](ServiceReceiver& r) { r.onLeftRoom(); });
+}
+
+void NetworkingService::onDisconnected(service::DisconnectCause cause) {
+  traceService("disconnected", {{"cause", std::string(service::disconnectCauseName(cause))},
+                                {"code", static_cast<int>(cause)}});
+  toReceivers("onDisconnected", [&](ServiceReceiver& r) { r.onDisconnected(cause); });
+}
+
+// ---- remote calls ----
+
+void NetworkingService::remoteCall(NetworkingView& view, const std::string& method, std::vector<RemoteValue> args) {
+  const std::uint32_t id = view.id();
+  if (id == 0) {
+    world_.log().warning("networking: remote call \"" + method + "\" on \"" + view.name() +
+                         "\", which has no view id; not sent");
+    return;
+  }
+  if (world_.trace().enabled()) world_.trace().emit("rpc_sent", {{"view", id}, {"method", method}});
+  service::ValueList values;
+  values.reserve(args.size());
+  for (const RemoteValue& v : args) values.push_back(toService(v));
+  client_->remoteCall(id, method, values);
+}
+
+void NetworkingService::onRemoteCall(const service::RemoteCallEvent& call) { runCall(call); }
+
+void NetworkingService::runCall(const service::RemoteCallEvent& call) {
+  NetworkingView* target = view(call.viewId);
+  if (!target) {
+    world_.log().warning("networking: remote call \"" + call.method + "\" for view " + std::to_string(call.viewId) +
+                         ", which does not exist here; dropped");
+    return;
+  }
+  if (world_.trace().enabled()) {
+    world_.trace().emit("rpc_run", {{"view", call.viewId}, {"method", call.method}, {"sender", actorOf(call.sender)}});
+  }
+  std::vector<RemoteValue> args;
+  args.reserve(call.args.size());
+  for (const service::Value& v : call.args) args.push_back(toEngine(v));
+
+  // The view's object's components, as they are now; a handler may add more.
+  std::vector<Ref<Component>> components;
+  for (const auto& c : target->object().components()) components.emplace_back(c.get());
+  bool found = false;
+  for (const Ref<Component>& ref : components) {
+    Component* c = ref.get();
+    if (!c || c->destroyed()) continue;
+    const RemoteCallInfo* info = c->type().remoteCall(call.method);
+    if (!info) continue;
+    found = true;
+    bool fitted = true;
+    world_.guarded(*c, call.method.c_str(), [&] { fitted = info->invoke(*c, args); });
+    if (!fitted) {
+      std::string expected;
+      for (const auto& t : info->argTypes) expected += (expected.empty() ? "" : ", ") + t;
+      world_.log().warning("networking: remote call \"" + call.method + "\" for view " +
+                           std::to_string(call.viewId) + ": arguments do not fit (" + expected +
+                           ") or name an unknown player; dropped");
+    }
+  }
+  if (!found) {
+    world_.log().warning("networking: remote call \"" + call.method + "\" is not registered by any component of \"" +
+                         target->name() + "\" (view " + std::to_string(call.viewId) + "); dropped");
+  }
+}
+
+// ---- networked objects ----
+
+SceneObject* NetworkingService::instantiate(const std::string& templateName, Vec3 position, Quat rotation) {
+  if (!client_->inRoom()) {
+    world_.log().error("networking: instantiate \"" + templateName + "\" outside a room");
+    return nullptr;
+  }
+  if (!world_.content().hasTemplate(templateName)) {
+    world_.log().error("networking: instantiate: no template named \"" + templateName + "\"");
+    return nullptr;
+  }
+  lastCreated_ = nullptr;
+  client_->instantiate(templateName, position, rotation);
+  SceneObject* made = lastCreated_;
+  lastCreated_ = nullptr;
+  return made;
+}
+
+void NetworkingService::onNetworkedCreate(const service::CreationEvent& creation) {
+  const auto saved = pending_;
+  pending_ = Identity{creation.viewId};
+  SceneObject* made = nullptr;
+  try {
+    made = &world_.instantiate(creation.templateName, creation.position, creation.rotation);
+  } catch (const std::exception& e) {
+    world_.log().error("networking: cannot create \"" + creation.templateName + "\" for view " +
+                       std::to_string(creation.viewId) + ": " + e.what());
+  }
+  const bool adopted = !pending_;
+  pending_ = saved;
+  if (!made) return;
+  if (!adopted) {
+    // A view that was never asked during creation still takes the identity.
+    NetworkingView* v = made->getComponentInChildren<NetworkingView>(true);
+    if (!v) {
+      world_.log().warning("networking: template \"" + creation.templateName + "\" has no networking view");
+    } else {
+      if (v->registered_) viewDestroyed(*v);  // a template with a fixed id is a content mistake
+      v->viewId = 0;
+      v->networked_ = false;
+      const auto inner = pending_;
+      pending_ = Identity{creation.viewId};
+      adoptPending(*v);
+      pending_ = inner;
+    }
+  }
+  if (creation.local) lastCreated_ = made;
+  if (world_.trace().enabled()) {
+    world_.trace().emit("created", {{"net", true},
+                                    {"id", made->id()},
+                                    {"name", made->name()},
+                                    {"template", creation.templateName},
+                                    {"view", creation.viewId},
+                                    {"owner", creation.ownerActor}});
+  }
+}
+
+bool NetworkingService::destroy(SceneObject& object) {
+  NetworkingView* v = object.getComponent<NetworkingView>();
+  if (!v) v = object.getComponentInChildren<NetworkingView>(true);
+  if (!v || v->id() == 0) {
+    world_.log().warning("networking: destroy \"" + object.name() + "\": not a networked object");
+    return false;
+  }
+  return client_->destroy(v->id());
+}
+
+void NetworkingService::onNetworkedDestroy(const service::DestructionEvent& destruction) {
+  NetworkingView* v = view(destruction.viewId);
+  if (!v) {
+    if (destruction.viewId < service::limits::kViewIdRange) destroyedSceneViews_.insert(destruction.viewId);
+    return;
+  }
+  SceneObject& object = v->object();
+  if (world_.trace().enabled()) {
+    world_.trace().emit("destroyed", {{"net", true},
+                                      {"id", object.id()},
+                                      {"name", object.name()},
+                                      {"view", destruction.viewId},
+                                      {"owner", v->ownerActorNumber()}});
+  }
+  world_.destroy(object);
+}
+
+void NetworkingService::onTransformUpdate(std::uint32_t viewId, const glm::vec3& position, const glm::quat& rotation) {
+  NetworkingView* v = view(viewId);
+  if (!v) return;
+  if (TransformSync* sync = v->object().getComponent<TransformSync>()) {
+    sync->receive(world_.time().unscaledTime(), position, rotation);
+  }
+}
+
+NetworkingView* NetworkingService::view(std::uint32_t viewId) const {
+  const auto it = views_.find(viewId);
+  if (it == views_.end() || !it->second->alive() || it->second->destroyed()) return nullptr;
+  return it->second;
+}
+
+bool NetworkingService::adoptPending(NetworkingView& v) {
+  if (!pending_ || v.networked_ || v.viewId != 0) return false;
+  if (v.registered_) viewDestroyed(v);
+  v.viewId = static_cast<int>(pending_->viewId);
+  v.networked_ = true;
+  pending_.reset();
+  v.registered_ = true;
+  views_[v.id()] = &v;
+  return true;
+}
+
+void NetworkingService::viewCreated(NetworkingView& v) {
+  if (adoptPending(v) || v.registered_ || v.viewId == 0) return;
+  if (v.viewId < 0 || static_cast<std::uint32_t>(v.viewId) >= service::limits::kViewIdRange) {
+    world_.log().error("networking: \"" + v.name() + "\" has view id " + std::to_string(v.viewId) +
+                       "; scene objects use 1.." + std::to_string(service::limits::kViewIdRange - 1));
+    return;
+  }
+  if (view(v.id())) {
+    world_.log().error("networking: view id " + std::to_string(v.viewId) + " of \"" + v.name() +
+                       "\" is already used by \"" + view(v.id())->name() + "\"");
+    return;
+  }
+  v.registered_ = true;
+  views_[v.id()] = &v;
+  // Removed by the master client before this peer loaded the scene.
+  if (destroyedSceneViews_.count(v.id())) world_.destroy(v.object());
+}
+
+void NetworkingService::viewDestroyed(NetworkingView& v) {
+  if (!v.registered_) return;
+  v.registered_ = false;
+  const auto it = views_.find(v.id());
+  if (it != views_.end() && it->second == &v) views_.erase(it);
+}
+
+}  // namespace fw

@@ -1,0 +1,76 @@
+#include "service/engine/TransformSync.h"
+
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "service/engine/NetworkingService.h"
+#include "service/engine/NetworkingView.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+namespace fw {
+
+FW_REGISTER_TYPE(TransformSync);
+
+namespace {
+constexpr double kKeepAlive = 1.0;  // resend an unchanged placement this often
+constexpr std::size_t kMaxSnapshots = 64;
+}  // namespace
+
+NetworkingView* TransformSync::view() {
+  if (!view_) view_ = object().getComponent<NetworkingView>();
+  return view_.get();
+}
+
+void TransformSync::onFirstFrame() { view(); }
+
+void TransformSync::onFrame() {
+  NetworkingView* v = view();
+  if (!v || v->id() == 0) return;
+  if (v->isMine()) {
+    send();
+  } else {
+    follow();
+  }
+}
+
+void TransformSync::send() {
+  const double now = world().time().unscaledTime();
+  if (now < nextSend_) return;
+  nextSend_ = now + 1.0 / std::max(1.0f, sendRate);
+  const Vec3 position = transform().position();
+  const Quat rotation = transform().rotation();
+  const bool moved = position != lastSentPosition_ || rotation != lastSentRotation_;
+  if (!moved && now - lastSentAt_ < kKeepAlive) return;
+  lastSentPosition_ = position;
+  lastSentRotation_ = rotation;
+  lastSentAt_ = now;
+  NetworkingService::of(world()).client().sendTransform(view()->id(), position, rotation);
+}
+
+void TransformSync::receive(double arrivalTime, Vec3 position, Quat rotation) {
+  snapshots_.push_back({arrivalTime, position, rotation});
+  if (snapshots_.size() > kMaxSnapshots) snapshots_.pop_front();
+  if (!following_) {
+    following_ = true;
+    if (const auto& hook = NetworkingService::bodyFollowing()) hook(object(), true);
+  }
+}
+
+void TransformSync::follow() {
+  if (snapshots_.empty()) return;
+  const double renderTime = world().time().unscaledTime() - interpolationDelay;
+  // Drop what lies wholly in the past, keeping one snapshot at or before the
+  // render time to interpolate from.
+  while (snapshots_.size() > 1 && snapshots_[1].time <= renderTime) snapshots_.pop_front();
+  const Snapshot& a = snapshots_.front();
+  if (snapshots_.size() == 1 || renderTime <= a.time) {
+    transform().setPositionAndRotation(a.position, a.rotation);
+    return;
+  }
+  const Snapshot& b = snapshots_[1];
+  const double span = b.time - a.time;
+  const float t = span > 1e-9 ? static_cast<float>((renderTime - a.time) / span) : 1.0f;
+  transform().setPositionAndRotation(glm::mix(a.position, b.position, t), glm::slerp(a.rotation, b.rotation, t));
+}
+
+}  // namespace fw

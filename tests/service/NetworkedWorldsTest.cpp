@@ -1,0 +1,395 @@
+// Two or three worlds in one process, each with its networking service, on
+// the in-memory network with a one-way delay, stepped in turn.
+#include "engine/core/World.h"
+#include "service/engine/NetworkingService.h"
+#include "service/engine/NetworkingView.h"
+#include "service/engine/TransformSync.h"
+#include "service/server/RoomServer.h"
+#include "service/transport/MemoryNetwork.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace fw {
+
+// A firework with the calls the game's items use.
+class TestFuse : public Component {
+ public:
+  int lit = 0;
+  std::vector<std::string> chat;
+  std::vector<PlayerPtr> chatSenders;
+  void PhotosMenyala() { ++lit; }
+  void SendChat(PlayerPtr sender, std::string line) {
+    chatSenders.push_back(sender);
+    chat.push_back(sender->nickName() + ": " + line);
+  }
+  static void describe(TypeBuilder<TestFuse>& t) {
+    t.remoteCall("PhotosMenyala", &TestFuse::PhotosMenyala).remoteCall("SendChat", &TestFuse::SendChat);
+  }
+};
+FW_REGISTER_TYPE(TestFuse);
+
+// Sees its own copy's ownership during creation, as DeleteDoubleCamera does.
+class OwnerProbe : public Component {
+ public:
+  bool mineAtCreate = false;
+  int viewAtCreate = 0;
+  void onCreate() override {
+    NetworkingView* v = getComponent<NetworkingView>();
+    mineAtCreate = v && v->isMine();
+    viewAtCreate = v ? static_cast<int>(v->id()) : 0;
+  }
+};
+FW_REGISTER_TYPE(OwnerProbe);
+
+class EventRecorder : public Component, public ServiceReceiver {
+ public:
+  std::vector<std::string> events;
+  std::string loadOnJoin;
+  void onConnectedToMaster() override { events.push_back("connected_to_master"); }
+  void onJoinedLobby() override { events.push_back("joined_lobby"); }
+  void onJoinedRoom() override {
+    events.push_back("joined_room");
+    if (!loadOnJoin.empty()) NetworkingService::of(world()).loadScene(loadOnJoin);
+  }
+  void onPlayerEntered(const PlayerPtr& p) override { events.push_back("player_entered " + std::to_string(p->actorNumber())); }
+  void onPlayerLeft(const PlayerPtr& p) override { events.push_back("player_left " + std::to_string(p->actorNumber())); }
+  void onLeftRoom() override { events.push_back("left_room"); }
+  void onDisconnected(service::DisconnectCause cause) override {
+    events.push_back("disconnected " + std::to_string(static_cast<int>(cause)));
+  }
+  bool has(const std::string& e) const { return std::find(events.begin(), events.end(), e) != events.end(); }
+};
+FW_REGISTER_TYPE(EventRecorder);
+
+namespace {
+
+// Event names a world traces while it lives (only those passing the filter).
+struct TraceTap {
+  TraceTap(World& w, std::function<bool(const EventTrace::Fields&)> keep = nullptr) : world(w) {
+    id = w.trace().addListener([this, keep](const EventTrace::Fields& line) {
+      if (!keep || keep(line)) events.push_back(line["ev"].get<std::string>());
+    });
+  }
+  ~TraceTap() { world.trace().removeListener(id); }
+  World& world;
+  int id = 0;
+  std::vector<std::string> events;
+};
+
+class NetworkedWorlds : public ::testing::Test {
+ protected:
+  static constexpr double kDelay = 0.05;
+  static constexpr double kFrame = 0.01;
+
+  NetworkedWorlds() : network_(kDelay), connector_(network_) {
+    root_ = std::filesystem::temp_directory_path() /
+            ("fw-net-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(root_);
+    for (const char* d : {"templates", "scenes", "resources", "project"}) std::filesystem::create_directories(root_ / d);
+    write("project/tags_and_layers.json", R"({"tags": [], "layers": {}})");
+    write("templates/Firecracker.json", R"({"objects": [{"name": "Firecracker", "components": [
+        {"type": "OwnerProbe"}, {"type": "NetworkingView"}, {"type": "TestFuse"}]}]})");
+    write("templates/Mover.json", R"({"objects": [{"name": "Mover", "components": [
+        {"type": "NetworkingView"}, {"type": "TransformSync"}]}]})");
+    write("scenes/Kota.json", R"({"objects": [
+        {"name": "Meteor", "components": [{"type": "NetworkingView", "viewId": 7}, {"type": "TestFuse"}]}]})");
+    transport_ = network_.listen("server");
+    server_ = std::make_unique<service::RoomServer>(*transport_, service::ServerConfig{});
+  }
+  ~NetworkedWorlds() override {
+    NetworkingService::setBodyFollowing(nullptr);
+    logs_.clear();
+    worlds_.clear();
+    std::filesystem::remove_all(root_);
+  }
+
+  void write(const std::string& relative, const std::string& text) { std::ofstream(root_ / relative) << text; }
+
+  struct Peer {
+    std::unique_ptr<World> world;
+    EventRecorder* recorder = nullptr;
+    NetworkingService& net() { return NetworkingService::of(*world); }
+    LogCapture* logs = nullptr;
+  };
+
+  Peer& addWorld(const std::string& nick) {
+    auto peer = std::make_unique<Peer>();
+    WorldOptions options;
+    options.contentRoot = root_;
+    options.name = nick;
+    peer->world = std::make_unique<World>(options);
+    World::Scope scope(*peer->world);
+    peer->world->log().setStderrEnabled(false);
+    logs_.push_back(std::make_unique<LogCapture>(peer->world->log()));
+    peer->logs = logs_.back().get();
+    peer->world->loadScene("Kota");
+    SceneObject& holder = peer->world->createObject("Recorder");
+    peer->world->keepAcrossSceneLoads(holder);
+    peer->recorder = &holder.addComponent<EventRecorder>();
+    NetworkingSetup setup;
+    setup.connector = &connector_;
+    setup.clock = [this] { return network_.now(); };
+    service::RegionConfig regions;
+    regions.overrideAll("mem:server");
+    setup.regions = regions;
+    peer->net().configure(setup);
+    peer->net().setNickName(nick);
+    worlds_.push_back(std::move(peer));
+    return *worlds_.back();
+  }
+
+  void step(double seconds = 0.3) {
+    const int frames = std::max(1, static_cast<int>(seconds / kFrame + 0.5));
+    for (int i = 0; i < frames; ++i) {
+      network_.advance(kFrame);
+      server_->update(network_.now());
+      for (auto& peer : worlds_) peer->world->step(kFrame);
+    }
+  }
+
+  Peer& inRoom(const std::string& nick, bool create) {
+    Peer& p = addWorld(nick);
+    World::Scope scope(*p.world);
+    p.net().connectUsingSettings();
+    step();
+    create ? p.net().createRoom("r") : p.net().joinRoom("r");
+    step();
+    EXPECT_TRUE(p.net().inRoom()) << nick;
+    return p;
+  }
+
+  template <class T>
+  static T* find(Peer& p, const std::string& objectName) {
+    SceneObject* o = p.world->findByName(objectName);
+    return o ? o->getComponent<T>() : nullptr;
+  }
+
+  std::filesystem::path root_;
+  service::MemoryNetwork network_;
+  service::MemoryConnector connector_;
+  std::unique_ptr<service::ServerTransport> transport_;
+  std::unique_ptr<service::RoomServer> server_;
+  std::vector<std::unique_ptr<LogCapture>> logs_;
+  std::vector<std::unique_ptr<Peer>> worlds_;
+};
+
+TEST_F(NetworkedWorlds, RemoteCallRunsOnTheSenderAtOnceAndOnOthersAfterTheDelay) {
+  Peer& a = inRoom("Ann", true);
+  Peer& b = inRoom("Bob", false);
+  Peer& c = inRoom("Cy", false);
+  SceneObject* made = nullptr;
+  {
+    World::Scope scope(*a.world);
+    made = a.net().instantiate("Firecracker", {1, 0, 2}, Quat(1, 0, 0, 0));
+  }
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->name(), "Firecracker(Clone)");
+  EXPECT_TRUE(made->getComponent<OwnerProbe>()->mineAtCreate);  // known before its hooks ran
+  step();
+  TestFuse* onB = find<TestFuse>(b, "Firecracker(Clone)");
+  ASSERT_NE(onB, nullptr);
+  EXPECT_FALSE(onB->getComponent<OwnerProbe>()->mineAtCreate);
+  EXPECT_EQ(onB->getComponent<OwnerProbe>()->viewAtCreate, static_cast<int>(made->getComponent<NetworkingView>()->id()));
+  EXPECT_EQ(onB->getComponent<NetworkingView>()->owner(), b.net().player(1));
+
+  TraceTap tap(*b.world);
+  {
+    World::Scope scope(*b.world);
+    onB->getComponent<NetworkingView>()->rpc("PhotosMenyala");
+  }
+  EXPECT_EQ(onB->lit, 1);  // inside the send
+  EXPECT_EQ((std::vector<std::string>{"rpc_sent", "rpc_run"}), tap.events);
+  EXPECT_EQ(made->getComponent<TestFuse>()->lit, 0);
+  step(kDelay * 0.5);
+  EXPECT_EQ(made->getComponent<TestFuse>()->lit, 0);
+  step(kDelay * 2 + 0.03);
+  EXPECT_EQ(made->getComponent<TestFuse>()->lit, 1);
+  EXPECT_EQ(find<TestFuse>(c, "Firecracker(Clone)")->lit, 1);
+  EXPECT_EQ(onB->lit, 1);
+}
+
+TEST_F(NetworkedWorlds, CrossingIgnitionsRunTwiceEverywhere) {
+  Peer& a = inRoom("Ann", true);
+  Peer& b = inRoom("Bob", false);
+  { World::Scope s(*a.world); a.net().instantiate("Firecracker", {}, Quat(1, 0, 0, 0)); }
+  step();
+  TestFuse* onA = find<TestFuse>(a, "Firecracker(Clone)");
+  TestFuse* onB = find<TestFuse>(b, "Firecracker(Clone)");
+  ASSERT_TRUE(onA && onB);
+  { World::Scope s(*a.world); onA->getComponent<NetworkingView>()->rpc("PhotosMenyala"); }
+  { World::Scope s(*b.world); onB->getComponent<NetworkingView>()->rpc("PhotosMenyala"); }
+  step();
+  EXPECT_EQ(onA->lit, 2);
+  EXPECT_EQ(onB->lit, 2);
+}
+
+TEST_F(NetworkedWorlds, PlayerRecordArgumentsResolveToEachPeersOwnRecord) {
+  Peer& a = inRoom("Ann", true);
+  Peer& b = inRoom("Bob", false);
+  TestFuse* meteorA = find<TestFuse>(a, "Meteor");
+  TestFuse* meteorB = find<TestFuse>(b, "Meteor");
+  {
+    World::Scope s(*b.world);
+    find<NetworkingView>(b, "Meteor")->rpc("SendChat", b.net().localPlayer(), "halo semua");
+  }
+  step();
+  ASSERT_EQ(meteorA->chat.size(), 1u);
+  EXPECT_EQ(meteorA->chat[0], "Bob: halo semua");
+  EXPECT_EQ(meteorA->chatSenders[0], a.net().player(2));
+  EXPECT_EQ(meteorB->chatSenders[0], b.net().localPlayer());
+
+  // Unknown names and missing views are dropped with a log line.
+  { World::Scope s(*b.world); find<NetworkingView>(b, "Meteor")->rpc("NoSuchCall"); }
+  step();
+  EXPECT_TRUE(a.logs->contains("\"NoSuchCall\" is not registered"));
+  { World::Scope s(*b.world); find<NetworkingView>(b, "Meteor")->rpc("SendChat", 3); }
+  step();
+  EXPECT_TRUE(a.logs->contains("arguments do not fit"));
+  EXPECT_EQ(meteorA->chat.size(), 1u);
+}
+
+TEST_F(NetworkedWorlds, LateJoinerSeesObjectsButNotPastCalls) {
+  Peer& a = inRoom("Ann", true);
+  {
+    World::Scope s(*a.world);
+    SceneObject* made = a.net().instantiate("Firecracker", {3, 0, 0}, Quat(1, 0, 0, 0));
+    made->getComponent<NetworkingView>()->rpc("PhotosMenyala");
+  }
+  step();
+  Peer& c = inRoom("Cy", false);
+  step();
+  TestFuse* onC = find<TestFuse>(c, "Firecracker(Clone)");
+  ASSERT_NE(onC, nullptr);
+  EXPECT_EQ(onC->lit, 0);
+  EXPECT_EQ(onC->transform().position(), Vec3(3, 0, 0));
+}
+
+TEST_F(NetworkedWorlds, RoomObjectsLandInTheSceneLoadedOnJoin) {
+  Peer& a = inRoom("Ann", true);
+  { World::Scope s(*a.world); a.net().instantiate("Firecracker", {}, Quat(1, 0, 0, 0)); }
+  step();
+  Peer& b = addWorld("Bob");
+  b.recorder->loadOnJoin = "Kota";  // what the lobby does on joining
+  {
+    World::Scope s(*b.world);
+    b.net().connectUsingSettings();
+    step();
+    b.net().joinRoom("r");
+  }
+  step();
+  EXPECT_NE(find<TestFuse>(b, "Firecracker(Clone)"), nullptr) << "the scene load must not sweep it away";
+}
+
+TEST_F(NetworkedWorlds, OnlyTheOwnerDestroys) {
+  Peer& a = inRoom("Ann", true);
+  Peer& b = inRoom("Bob", false);
+  SceneObject* made = nullptr;
+  { World::Scope s(*a.world); made = a.net().instantiate("Firecracker", {}, Quat(1, 0, 0, 0)); }
+  step();
+  SceneObject* onB = b.world->findByName("Firecracker(Clone)");
+  ASSERT_NE(onB, nullptr);
+  { World::Scope s(*b.world); EXPECT_FALSE(b.net().destroy(*onB)); }
+  step();
+  EXPECT_NE(b.world->findByName("Firecracker(Clone)"), nullptr);
+  EXPECT_TRUE(b.logs->contains("refused"));
+
+  TraceTap tap(*b.world, [](const EventTrace::Fields& line) { return line.contains("net"); });
+  { World::Scope s(*a.world); EXPECT_TRUE(a.net().destroy(*made)); }
+  step();
+  EXPECT_EQ(a.world->findByName("Firecracker(Clone)"), nullptr);
+  EXPECT_EQ(b.world->findByName("Firecracker(Clone)"), nullptr);
+  EXPECT_EQ(tap.events, (std::vector<std::string>{"destroyed"}));
+}
+
+TEST_F(NetworkedWorlds, KickRulesAndTheEventsEachSideSees) {
+  Peer& a = inRoom("Ann", true);
+  Peer& b = inRoom("Bob", false);
+  Peer& c = inRoom("Cy", false);
+  { World::Scope s(*b.world); EXPECT_FALSE(b.net().closeConnection(b.net().player(3))); }
+  step();
+  EXPECT_TRUE(c.net().inRoom());
+  c.recorder->events.clear();
+  { World::Scope s(*a.world); EXPECT_TRUE(a.net().closeConnection(a.net().player(3))); }
+  step();
+  EXPECT_EQ(c.recorder->events, (std::vector<std::string>{"left_room", "disconnected 17"}));
+  EXPECT_TRUE(a.recorder->has("player_left 3"));
+  EXPECT_TRUE(b.recorder->has("player_left 3"));
+}
+
+TEST_F(NetworkedWorlds, MasterMigrationHandsOverSceneObjects) {
+  Peer& a = inRoom("Ann", true);
+  Peer& b = inRoom("Bob", false);
+  EXPECT_TRUE(find<NetworkingView>(a, "Meteor")->isMine());
+  EXPECT_FALSE(find<NetworkingView>(b, "Meteor")->isMine());
+  { World::Scope s(*a.world); a.net().leaveRoom(); }
+  step();
+  EXPECT_TRUE(b.net().isMasterClient());
+  EXPECT_TRUE(find<NetworkingView>(b, "Meteor")->isMine());
+  EXPECT_EQ(find<NetworkingView>(b, "Meteor")->owner(), b.net().localPlayer());
+}
+
+TEST_F(NetworkedWorlds, DisconnectInARoomRaisesLeftRoomBeforeDisconnected) {
+  Peer& a = inRoom("Ann", true);
+  a.recorder->events.clear();
+  { World::Scope s(*a.world); a.net().disconnect(); }
+  step();
+  EXPECT_EQ(a.recorder->events, (std::vector<std::string>{"left_room", "disconnected 15"}));
+
+  // A disabled receiver hears nothing.
+  Peer& b = addWorld("Bob");
+  b.recorder->setEnabled(false);
+  { World::Scope s(*b.world); b.net().connectUsingSettings(); }
+  step();
+  EXPECT_TRUE(b.recorder->events.empty());
+}
+
+TEST_F(NetworkedWorlds, TransformSyncFollowsTheOwnerAboutAHundredMillisecondsBehind) {
+  std::vector<std::pair<std::string, bool>> followed;
+  NetworkingService::setBodyFollowing(
+      [&](SceneObject& o, bool on) { followed.emplace_back(o.world().options().name, on); });
+  Peer& a = inRoom("Ann", true);
+  Peer& b = inRoom("Bob", false);
+  SceneObject* mover = nullptr;
+  { World::Scope s(*a.world); mover = a.net().instantiate("Mover", {0, 0, 0}, Quat(1, 0, 0, 0)); }
+  step();
+  SceneObject* copy = b.world->findByName("Mover(Clone)");
+  ASSERT_NE(copy, nullptr);
+  // The owner moves at 1 m/s along x for two seconds.
+  for (int i = 0; i < 200; ++i) {
+    mover->transform().setPosition({static_cast<float>(i + 1) * 0.01f, 0, 0});
+    step(kFrame);
+  }
+  const float ownerX = mover->transform().position().x;
+  const float copyX = copy->transform().position().x;
+  // One-way delay, send interval and the interpolation delay: about 0.15 to 0.25 s behind.
+  EXPECT_GT(ownerX - copyX, 0.12f);
+  EXPECT_LT(ownerX - copyX, 0.3f);
+  EXPECT_EQ(followed, (std::vector<std::pair<std::string, bool>>{{"Bob", true}}));
+  step(1.0);
+  EXPECT_NEAR(copy->transform().position().x, ownerX, 1e-4);  // settles where the owner stopped
+}
+
+TEST_F(NetworkedWorlds, OfflineModeRunsTheSameGameCodeLocally) {
+  Peer& solo = addWorld("solo");
+  World::Scope s(*solo.world);
+  solo.net().setOfflineMode(true);
+  solo.net().createRoom("");
+  EXPECT_EQ(solo.recorder->events, (std::vector<std::string>{"connected_to_master", "joined_room"}));
+  EXPECT_TRUE(find<NetworkingView>(solo, "Meteor")->isMine());
+  SceneObject* made = solo.net().instantiate("Firecracker", {}, Quat(1, 0, 0, 0));
+  ASSERT_NE(made, nullptr);
+  made->getComponent<NetworkingView>()->rpc("PhotosMenyala");
+  EXPECT_EQ(made->getComponent<TestFuse>()->lit, 1);
+  EXPECT_TRUE(solo.net().destroy(*made));
+  step();
+  EXPECT_EQ(solo.world->findByName("Firecracker(Clone)"), nullptr);
+  EXPECT_EQ(server_->stats().players, 0u);
+}
+
+}  // namespace
+}  // namespace fw
