@@ -96,11 +96,12 @@ class StatsLine {
  public:
   void print(const fw::service::ServerStats& s, double now, const char* label) {
     const double seconds = std::max(1e-3, now - lastTime_);
-    std::printf("%s: rooms %zu, players %zu, messages in %.0f/s, out %.0f/s, dropped %llu "
-                "(malformed %llu, throttled %llu, refused %llu)\n",
-                label, s.rooms, s.players, (s.messagesIn - lastIn_) / seconds, (s.messagesOut - lastOut_) / seconds,
-                static_cast<unsigned long long>(s.dropped()), static_cast<unsigned long long>(s.malformed),
-                static_cast<unsigned long long>(s.throttled), static_cast<unsigned long long>(s.refused));
+    std::printf(
+        "%s: rooms %zu, players %zu, messages in %.0f/s, out %.0f/s, dropped %llu "
+        "(malformed %llu, throttled %llu, refused %llu)\n",
+        label, s.rooms, s.players, (s.messagesIn - lastIn_) / seconds, (s.messagesOut - lastOut_) / seconds,
+        static_cast<unsigned long long>(s.dropped()), static_cast<unsigned long long>(s.malformed),
+        static_cast<unsigned long long>(s.throttled), static_cast<unsigned long long>(s.refused));
     std::fflush(stdout);
     lastTime_ = now;
     lastIn_ = s.messagesIn;

@@ -11,8 +11,8 @@
 namespace fw::service {
 
 const std::array<std::string_view, 14>& RegionConfig::codes() {
-  static constexpr std::array<std::string_view, 14> kCodes = {"asia", "au", "cae", "eu", "in",  "jp", "ru",
-                                                              "rue",  "za", "sa",  "kr", "tr",  "us", "usw"};
+  static constexpr std::array<std::string_view, 14> kCodes = {"asia", "au", "cae", "eu", "in", "jp", "ru",
+                                                              "rue",  "za", "sa",  "kr", "tr", "us", "usw"};
   return kCodes;
 }
 
@@ -65,7 +65,8 @@ bool RegionConfig::loadJsonText(const std::string& text, std::string* error) {
   RegionConfig next = *this;
   for (const auto& [key, value] : doc.items()) {
     if (key == "defaultRegion") {
-      if (!value.is_string() || !isKnownCode(value.get<std::string>())) return fail("defaultRegion is not a region code");
+      if (!value.is_string() || !isKnownCode(value.get<std::string>()))
+        return fail("defaultRegion is not a region code");
       next.defaultRegion_ = value.get<std::string>();
     } else if (key == "embeddedPort") {
       if (!value.is_number_integer() || value.get<long long>() < 1 || value.get<long long>() > 65535) {

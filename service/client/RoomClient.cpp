@@ -543,8 +543,8 @@ void RoomClient::handle(Inbound& inbound) {
     return;
   }
   if (inbound.kind != Inbound::Kind::Closed || state_ == ConnectionState::Disconnected) return;
-  DisconnectCause cause = inbound.timedOut ? DisconnectCause::ServerTimeout
-                                           : DisconnectCause::DisconnectByServerReasonUnknown;
+  DisconnectCause cause =
+      inbound.timedOut ? DisconnectCause::ServerTimeout : DisconnectCause::DisconnectByServerReasonUnknown;
   const std::string reason = inbound.timedOut ? "the server did not answer" : "the server closed the connection";
   log(LogLevel::Warning, "disconnected (" + std::string(disconnectCauseName(cause)) + "): " + reason);
   connectionEnded(cause, reason, true);
@@ -587,17 +587,10 @@ void RoomClient::handleMessage(ServerMessage& message) {
           const int code = m.code;
           const std::string text = m.message;
           switch (static_cast<Operation>(m.operation)) {
-            case Operation::CreateRoom:
-              raise([&](ClientListener& l) { l.onCreateRoomFailed(code, text); });
-              break;
-            case Operation::JoinRoom:
-              raise([&](ClientListener& l) { l.onJoinRoomFailed(code, text); });
-              break;
-            case Operation::JoinRandomRoom:
-              raise([&](ClientListener& l) { l.onJoinRandomFailed(code, text); });
-              break;
-            default:
-              log(LogLevel::Warning, "the server refused an operation: " + text);
+            case Operation::CreateRoom: raise([&](ClientListener& l) { l.onCreateRoomFailed(code, text); }); break;
+            case Operation::JoinRoom: raise([&](ClientListener& l) { l.onJoinRoomFailed(code, text); }); break;
+            case Operation::JoinRandomRoom: raise([&](ClientListener& l) { l.onJoinRandomFailed(code, text); }); break;
+            default: log(LogLevel::Warning, "the server refused an operation: " + text);
           }
         } else if constexpr (std::is_same_v<M, PlayerEntered>) {
           if (!room_ || room_->players.count(m.player.actorNumber)) return;
@@ -627,8 +620,8 @@ void RoomClient::handleMessage(ServerMessage& message) {
         } else if constexpr (std::is_same_v<M, InstantiateRelay>) {
           if (!room_ || objects_.count(m.viewId)) return;
           objects_[m.viewId] = NetObject{m.owner, m.templateName};
-          CreationEvent creation{m.viewId, std::move(m.templateName), m.position, m.rotation, m.owner,
-                                 player(m.owner), false};
+          CreationEvent creation{m.viewId, std::move(m.templateName), m.position, m.rotation,
+                                 m.owner,  player(m.owner),           false};
           raise([&creation](ClientListener& l) { l.onNetworkedCreate(creation); });
         } else if constexpr (std::is_same_v<M, DestroyRelay>) {
           if (!room_) return;

@@ -25,8 +25,10 @@ RemoteValue toEngine(const service::Value& v) {
   return std::visit(
       [](const auto& x) -> RemoteValue {
         using T = std::decay_t<decltype(x)>;
-        if constexpr (std::is_same_v<T, service::PlayerRef>) return ActorArg{x.actorNumber};
-        else return x;
+        if constexpr (std::is_same_v<T, service::PlayerRef>)
+          return ActorArg{x.actorNumber};
+        else
+          return x;
       },
       v);
 }
@@ -35,8 +37,10 @@ service::Value toService(const RemoteValue& v) {
   return std::visit(
       [](const auto& x) -> service::Value {
         using T = std::decay_t<decltype(x)>;
-        if constexpr (std::is_same_v<T, ActorArg>) return service::PlayerRef{x.actorNumber};
-        else return x;
+        if constexpr (std::is_same_v<T, ActorArg>)
+          return service::PlayerRef{x.actorNumber};
+        else
+          return x;
       },
       v);
 }
@@ -93,15 +97,9 @@ void NetworkingService::makeClient() {
   settings.log = [world](service::LogLevel level, const std::string& text) {
     const std::string line = "networking: " + text;
     switch (level) {
-      case service::LogLevel::Info:
-        world->log().info(line);
-        break;
-      case service::LogLevel::Warning:
-        world->log().warning(line);
-        break;
-      case service::LogLevel::Error:
-        world->log().error(line);
-        break;
+      case service::LogLevel::Info: world->log().info(line); break;
+      case service::LogLevel::Warning: world->log().warning(line); break;
+      case service::LogLevel::Error: world->log().error(line); break;
     }
   };
   service::ClientConnector* connector = setup_.connector;
@@ -235,8 +233,8 @@ void NetworkingService::onLeftRoom() {
 }
 
 void NetworkingService::onDisconnected(service::DisconnectCause cause) {
-  traceService("disconnected", {{"cause", std::string(service::disconnectCauseName(cause))},
-                                {"code", static_cast<int>(cause)}});
+  traceService("disconnected",
+               {{"cause", std::string(service::disconnectCauseName(cause))}, {"code", static_cast<int>(cause)}});
   toReceivers("onDisconnected", [&](ServiceReceiver& r) { r.onDisconnected(cause); });
 }
 
@@ -287,9 +285,8 @@ void NetworkingService::runCall(const service::RemoteCallEvent& call) {
     if (!fitted) {
       std::string expected;
       for (const auto& t : info->argTypes) expected += (expected.empty() ? "" : ", ") + t;
-      world_.log().warning("networking: remote call \"" + call.method + "\" for view " +
-                           std::to_string(call.viewId) + ": arguments do not fit (" + expected +
-                           ") or name an unknown player; dropped");
+      world_.log().warning("networking: remote call \"" + call.method + "\" for view " + std::to_string(call.viewId) +
+                           ": arguments do not fit (" + expected + ") or name an unknown player; dropped");
     }
   }
   if (!found) {

@@ -138,8 +138,7 @@ void ByteReader::value(Value& v) {
       v = x;
       break;
     }
-    default:
-      failed_ = true;
+    default: failed_ = true;
   }
 }
 

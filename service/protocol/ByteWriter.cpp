@@ -45,13 +45,20 @@ void ByteWriter::value(const Value& v) {
   std::visit(
       [this](const auto& x) {
         using T = std::decay_t<decltype(x)>;
-        if constexpr (std::is_same_v<T, bool>) boolean(x);
-        else if constexpr (std::is_same_v<T, std::int32_t>) i32(x);
-        else if constexpr (std::is_same_v<T, float>) f32(x);
-        else if constexpr (std::is_same_v<T, std::string>) str(x, limits::kMaxStringArg);
-        else if constexpr (std::is_same_v<T, glm::vec3>) vec3(x);
-        else if constexpr (std::is_same_v<T, glm::quat>) quat(x);
-        else i32(x.actorNumber);
+        if constexpr (std::is_same_v<T, bool>)
+          boolean(x);
+        else if constexpr (std::is_same_v<T, std::int32_t>)
+          i32(x);
+        else if constexpr (std::is_same_v<T, float>)
+          f32(x);
+        else if constexpr (std::is_same_v<T, std::string>)
+          str(x, limits::kMaxStringArg);
+        else if constexpr (std::is_same_v<T, glm::vec3>)
+          vec3(x);
+        else if constexpr (std::is_same_v<T, glm::quat>)
+          quat(x);
+        else
+          i32(x.actorNumber);
       },
       v);
 }

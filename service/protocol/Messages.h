@@ -420,11 +420,12 @@ struct LeftRoom {
   static void fields(Io&, M&) {}
 };
 
-using ClientMessage = std::variant<Hello, Ping, SetNickName, JoinLobby, LeaveLobby, CreateRoom, JoinRoom, JoinRandomRoom,
-                                   LeaveRoom, RemoteCall, Instantiate, Destroy, TransformUpdate, CloseConnection>;
+using ClientMessage =
+    std::variant<Hello, Ping, SetNickName, JoinLobby, LeaveLobby, CreateRoom, JoinRoom, JoinRandomRoom, LeaveRoom,
+                 RemoteCall, Instantiate, Destroy, TransformUpdate, CloseConnection>;
 
-using ServerMessage = std::variant<Welcome, DisconnectNotice, Pong, LobbyJoined, RoomListUpdate, JoinedRoom, OperationFailed,
-                                   PlayerEntered, PlayerLeft, PlayerNickChanged, RemoteCallRelay, InstantiateRelay,
-                                   DestroyRelay, TransformRelay, LeftRoom>;
+using ServerMessage = std::variant<Welcome, DisconnectNotice, Pong, LobbyJoined, RoomListUpdate, JoinedRoom,
+                                   OperationFailed, PlayerEntered, PlayerLeft, PlayerNickChanged, RemoteCallRelay,
+                                   InstantiateRelay, DestroyRelay, TransformRelay, LeftRoom>;
 
 }  // namespace fw::service

@@ -12,28 +12,17 @@ constexpr double kHousekeepingInterval = 0.25;
 
 std::string failureText(FailureCode code, const std::string& subject) {
   switch (code) {
-    case FailureCode::RoomNameTaken:
-      return "a room named \"" + subject + "\" already exists";
-    case FailureCode::RoomNotFound:
-      return "no room named \"" + subject + "\"";
-    case FailureCode::RoomFull:
-      return "room \"" + subject + "\" is full";
-    case FailureCode::RoomClosed:
-      return "room \"" + subject + "\" is closed";
-    case FailureCode::NoRoomAvailable:
-      return "no open room to join";
-    case FailureCode::RoomLimitReached:
-      return "the server holds as many rooms as it may";
-    case FailureCode::InvalidName:
-      return "invalid name";
-    case FailureCode::NotAllowedInCurrentState:
-      return "not allowed in the current state";
-    case FailureCode::NotMasterClient:
-      return "only the master client may do that";
-    case FailureCode::NotOwner:
-      return "only the owner may do that";
-    case FailureCode::CreationLimitReached:
-      return "the room holds as many networked objects as it may";
+    case FailureCode::RoomNameTaken: return "a room named \"" + subject + "\" already exists";
+    case FailureCode::RoomNotFound: return "no room named \"" + subject + "\"";
+    case FailureCode::RoomFull: return "room \"" + subject + "\" is full";
+    case FailureCode::RoomClosed: return "room \"" + subject + "\" is closed";
+    case FailureCode::NoRoomAvailable: return "no open room to join";
+    case FailureCode::RoomLimitReached: return "the server holds as many rooms as it may";
+    case FailureCode::InvalidName: return "invalid name";
+    case FailureCode::NotAllowedInCurrentState: return "not allowed in the current state";
+    case FailureCode::NotMasterClient: return "only the master client may do that";
+    case FailureCode::NotOwner: return "only the owner may do that";
+    case FailureCode::CreationLimitReached: return "the room holds as many networked objects as it may";
   }
   return "failed";
 }
@@ -71,15 +60,9 @@ void RoomServer::update(double now) {
   TransportEvent event;
   while (transport_.poll(event)) {
     switch (event.kind) {
-      case TransportEvent::Kind::Connected:
-        onConnected(event.peer);
-        break;
-      case TransportEvent::Kind::Received:
-        onReceived(event.peer, event.data);
-        break;
-      case TransportEvent::Kind::Disconnected:
-        onDisconnected(event.peer);
-        break;
+      case TransportEvent::Kind::Connected: onConnected(event.peer); break;
+      case TransportEvent::Kind::Received: onReceived(event.peer, event.data); break;
+      case TransportEvent::Kind::Disconnected: onDisconnected(event.peer); break;
     }
   }
   if (now_ >= nextHousekeeping_) {
@@ -287,7 +270,8 @@ void RoomServer::createRoom(Client& client, CreateRoom& request, Operation opera
   room->visible = request.visible;
   room->open = request.open;
   const std::size_t cap = std::min(config_.maxPlayersPerRoom, limits::kMaxPlayersPerRoom);
-  room->maxPlayers = static_cast<std::uint8_t>(request.maxPlayers == 0 ? cap : std::min<std::size_t>(request.maxPlayers, cap));
+  room->maxPlayers =
+      static_cast<std::uint8_t>(request.maxPlayers == 0 ? cap : std::min<std::size_t>(request.maxPlayers, cap));
   room->createdSeq = ++roomSeq_;
   Room& ref = *room;
   rooms_[name] = std::move(room);
@@ -429,7 +413,8 @@ void RoomServer::instantiate(Client& client, Instantiate& request) {
   if (rangeOwner != static_cast<std::uint32_t>(client.actor) || request.viewId % limits::kViewIdRange == 0 ||
       room.objects.count(request.viewId) || request.templateName.empty()) {
     ++stats_.refused;
-    fail(client, Operation::Instantiate, FailureCode::InvalidName, "view id " + std::to_string(request.viewId) + " is not yours to use");
+    fail(client, Operation::Instantiate, FailureCode::InvalidName,
+         "view id " + std::to_string(request.viewId) + " is not yours to use");
     return;
   }
   if (room.objects.size() >= config_.maxCreationsPerRoom) {
@@ -472,8 +457,10 @@ void RoomServer::destroy(Client& client, std::uint32_t viewId) {
          "only the owner may destroy view " + std::to_string(viewId));
     return;
   }
-  if (viewId < limits::kViewIdRange) room.destroyedSceneViews.insert(viewId);
-  else room.objects.erase(viewId);
+  if (viewId < limits::kViewIdRange)
+    room.destroyedSceneViews.insert(viewId);
+  else
+    room.objects.erase(viewId);
   sendToRoom(room, &client, DestroyRelay{client.actor, viewId});
 }
 
@@ -498,8 +485,8 @@ void RoomServer::closeConnection(Client& client, std::int32_t actor) {
          failureText(FailureCode::NotMasterClient, {}));
     return;
   }
-  const auto it = std::find_if(room->members.begin(), room->members.end(),
-                               [&](const Client* m) { return m->actor == actor; });
+  const auto it =
+      std::find_if(room->members.begin(), room->members.end(), [&](const Client* m) { return m->actor == actor; });
   if (it == room->members.end() || *it == &client) {
     ++stats_.refused;
     return;
@@ -522,8 +509,10 @@ void RoomServer::drop(Client& client, PeerId peer, DisconnectCause cause, const 
 void RoomServer::checkTimeouts() {
   std::vector<std::pair<PeerId, bool>> expired;
   for (const auto& [peer, client] : clients_) {
-    if (!client->welcomed && now_ - client->connectedAt > config_.handshakeTimeout) expired.emplace_back(peer, false);
-    else if (client->welcomed && now_ - client->lastHeard > config_.silenceTimeout) expired.emplace_back(peer, true);
+    if (!client->welcomed && now_ - client->connectedAt > config_.handshakeTimeout)
+      expired.emplace_back(peer, false);
+    else if (client->welcomed && now_ - client->lastHeard > config_.silenceTimeout)
+      expired.emplace_back(peer, true);
   }
   for (const auto& [peer, welcomed] : expired) {
     Client& client = *clients_.at(peer);
@@ -546,8 +535,10 @@ RoomEntry RoomServer::entryFor(const Room& room, bool removed) const {
 
 void RoomServer::roomChanged(Room& room) {
   const bool listed = isListed(room);
-  if (listed) lobbyPending_.push_back(entryFor(room, false));
-  else if (room.listed) lobbyPending_.push_back(entryFor(room, true));
+  if (listed)
+    lobbyPending_.push_back(entryFor(room, false));
+  else if (room.listed)
+    lobbyPending_.push_back(entryFor(room, true));
   room.listed = listed;
 }
 
@@ -558,8 +549,10 @@ void RoomServer::sendLobbyUpdates() {
   std::unordered_map<std::string, std::size_t> slot;
   for (RoomEntry& entry : lobbyPending_) {
     const auto [it, fresh] = slot.try_emplace(entry.name, entries.size());
-    if (fresh) entries.push_back(std::move(entry));
-    else entries[it->second] = std::move(entry);
+    if (fresh)
+      entries.push_back(std::move(entry));
+    else
+      entries[it->second] = std::move(entry);
   }
   lobbyPending_.clear();
   if (lobby_.empty()) return;
@@ -568,7 +561,8 @@ void RoomServer::sendLobbyUpdates() {
   RoomListUpdate update;
   for (std::size_t i = 0; i < entries.size(); i += limits::kMaxRoomsPerListMessage) {
     const std::size_t end = std::min(entries.size(), i + limits::kMaxRoomsPerListMessage);
-    update.rooms.assign(entries.begin() + static_cast<std::ptrdiff_t>(i), entries.begin() + static_cast<std::ptrdiff_t>(end));
+    update.rooms.assign(entries.begin() + static_cast<std::ptrdiff_t>(i),
+                        entries.begin() + static_cast<std::ptrdiff_t>(end));
     scratch_.clear();
     if (!encodeOne(update, scratch_)) continue;
     transport_.sendToMany(peers, scratch_, Delivery::Reliable);

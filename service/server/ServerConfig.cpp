@@ -60,16 +60,26 @@ bool ServerConfig::loadJsonText(const std::string& text, std::string* error) {
   ServerConfig next = *this;
   for (const auto& [key, value] : doc.items()) {
     bool ok = false;
-    if (key == "appId") ok = readName(value, limits::kMaxAppId, next.appId);
-    else if (key == "serverName") ok = readName(value, limits::kMaxRoomName, next.serverName);
-    else if (key == "maxPlayers") ok = readCount(value, 1, 4000, next.maxPlayers);
-    else if (key == "maxRooms") ok = readCount(value, 1, 100000, next.maxRooms);
-    else if (key == "maxPlayersPerRoom") ok = readCount(value, 1, limits::kMaxPlayersPerRoom, next.maxPlayersPerRoom);
-    else if (key == "maxCreationsPerRoom") ok = readCount(value, 1, 100000, next.maxCreationsPerRoom);
-    else if (key == "messagesPerSecond") ok = readSeconds(value, 1, 1e6, next.messagesPerSecond);
-    else if (key == "messageBurst") ok = readSeconds(value, 1, 1e6, next.messageBurst);
-    else if (key == "handshakeTimeout") ok = readSeconds(value, 0.1, 3600, next.handshakeTimeout);
-    else if (key == "silenceTimeout") ok = readSeconds(value, 0.1, 3600, next.silenceTimeout);
+    if (key == "appId")
+      ok = readName(value, limits::kMaxAppId, next.appId);
+    else if (key == "serverName")
+      ok = readName(value, limits::kMaxRoomName, next.serverName);
+    else if (key == "maxPlayers")
+      ok = readCount(value, 1, 4000, next.maxPlayers);
+    else if (key == "maxRooms")
+      ok = readCount(value, 1, 100000, next.maxRooms);
+    else if (key == "maxPlayersPerRoom")
+      ok = readCount(value, 1, limits::kMaxPlayersPerRoom, next.maxPlayersPerRoom);
+    else if (key == "maxCreationsPerRoom")
+      ok = readCount(value, 1, 100000, next.maxCreationsPerRoom);
+    else if (key == "messagesPerSecond")
+      ok = readSeconds(value, 1, 1e6, next.messagesPerSecond);
+    else if (key == "messageBurst")
+      ok = readSeconds(value, 1, 1e6, next.messageBurst);
+    else if (key == "handshakeTimeout")
+      ok = readSeconds(value, 0.1, 3600, next.handshakeTimeout);
+    else if (key == "silenceTimeout")
+      ok = readSeconds(value, 0.1, 3600, next.silenceTimeout);
     else {
       if (error) *error = "unknown key \"" + key + "\"";
       return false;

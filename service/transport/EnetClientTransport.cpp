@@ -85,8 +85,7 @@ bool EnetClientTransport::poll(TransportEvent& event) {
         event.kind = TransportEvent::Kind::Disconnected;
         event.timedOut = ev.data != kClosedByPeer;
         return true;
-      case ENET_EVENT_TYPE_NONE:
-        break;
+      case ENET_EVENT_TYPE_NONE: break;
     }
   }
   return false;

@@ -52,10 +52,12 @@ std::unique_ptr<EnetServerTransport> EnetServerTransport::listen(const std::stri
   transport->pending_ = std::make_unique<Pending>();
   // Port 0 asks the system for a free port; report the one we got.
   ENetAddress bound{};
-  if (enet_socket_get_address(host->socket, &bound) == 0) transport->port_ = bound.port;
-  else transport->port_ = port;
-  transport->address_ = (bindAddress.empty() ? std::string("0.0.0.0") : bindAddress) + ":" +
-                        std::to_string(transport->port_);
+  if (enet_socket_get_address(host->socket, &bound) == 0)
+    transport->port_ = bound.port;
+  else
+    transport->port_ = port;
+  transport->address_ =
+      (bindAddress.empty() ? std::string("0.0.0.0") : bindAddress) + ":" + std::to_string(transport->port_);
   return transport;
 }
 
@@ -108,8 +110,7 @@ bool EnetServerTransport::take(TransportEvent& event) {
         event.peer = id;
         event.timedOut = ev.data != kClosedByPeer;
         return true;
-      case ENET_EVENT_TYPE_NONE:
-        return false;
+      case ENET_EVENT_TYPE_NONE: return false;
     }
   }
 }

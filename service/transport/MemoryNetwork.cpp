@@ -100,9 +100,7 @@ class MemoryServerTransport : public ServerTransport {
               event.kind = TransportEvent::Kind::Connected;
               state_->push(link.toClient, Packet{Packet::Kind::Connect, 0, {}, false});
               break;
-            case Packet::Kind::Data:
-              event.kind = TransportEvent::Kind::Received;
-              break;
+            case Packet::Kind::Data: event.kind = TransportEvent::Kind::Received; break;
             case Packet::Kind::Close:
               event.kind = TransportEvent::Kind::Disconnected;
               event.timedOut = p.timedOut;
@@ -183,9 +181,7 @@ class MemoryClientTransport : public ClientTransport {
         connected_ = true;
         event.kind = TransportEvent::Kind::Connected;
         break;
-      case Packet::Kind::Data:
-        event.kind = TransportEvent::Kind::Received;
-        break;
+      case Packet::Kind::Data: event.kind = TransportEvent::Kind::Received; break;
       case Packet::Kind::Close:
         finished_ = true;
         event.kind = TransportEvent::Kind::Disconnected;

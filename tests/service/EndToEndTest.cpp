@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
 #include <functional>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace fw::service::testing {
 namespace {
@@ -117,8 +117,8 @@ TEST_F(EndToEnd, EssentialsThroughTheServerProgram) {
   bob.client->joinLobby();
   ASSERT_TRUE(waitFor([&] { return bob.client->inLobby(); }));
   ann.client->createRoom("Kota room");
-  ASSERT_TRUE(waitFor([&] { return ann.client->inRoom() && !bob.events.roomLists.empty() &&
-                                   !bob.events.roomLists.back().empty(); }));
+  ASSERT_TRUE(waitFor(
+      [&] { return ann.client->inRoom() && !bob.events.roomLists.empty() && !bob.events.roomLists.back().empty(); }));
   EXPECT_EQ(bob.events.roomLists.back().back().name, "Kota room");
 
   const std::uint32_t grenade = ann.client->instantiate("Grenade", {1, 2, 3}, {1, 0, 0, 0});

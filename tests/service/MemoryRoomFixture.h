@@ -105,7 +105,9 @@ class RawPeer {
     ASSERT_TRUE(encodeOne(message, bytes));
     sendBytes(bytes);
   }
-  void hello(const std::string& nick = "raw") { send(Hello{limits::kHelloMagic, limits::kProtocolVersion, "fireworks", "1", nick}); }
+  void hello(const std::string& nick = "raw") {
+    send(Hello{limits::kHelloMagic, limits::kProtocolVersion, "fireworks", "1", nick});
+  }
 
   // Everything that arrived since the last call.
   std::vector<ServerMessage> drain() {

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace fw {
 
@@ -55,8 +55,12 @@ class EventRecorder : public Component, public ServiceReceiver {
     events.push_back("joined_room");
     if (!loadOnJoin.empty()) NetworkingService::of(world()).loadScene(loadOnJoin);
   }
-  void onPlayerEntered(const PlayerPtr& p) override { events.push_back("player_entered " + std::to_string(p->actorNumber())); }
-  void onPlayerLeft(const PlayerPtr& p) override { events.push_back("player_left " + std::to_string(p->actorNumber())); }
+  void onPlayerEntered(const PlayerPtr& p) override {
+    events.push_back("player_entered " + std::to_string(p->actorNumber()));
+  }
+  void onPlayerLeft(const PlayerPtr& p) override {
+    events.push_back("player_left " + std::to_string(p->actorNumber()));
+  }
   void onLeftRoom() override { events.push_back("left_room"); }
   void onDisconnected(service::DisconnectCause cause) override {
     events.push_back("disconnected " + std::to_string(static_cast<int>(cause)));
@@ -86,11 +90,11 @@ class NetworkedWorlds : public ::testing::Test {
   static constexpr double kFrame = 0.01;
 
   NetworkedWorlds() : network_(kDelay), connector_(network_) {
-    root_ = std::filesystem::temp_directory_path() /
-            ("fw-net-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = std::filesystem::temp_directory_path() / ("fw-net-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(root_);
-    for (const char* d : {"templates", "scenes", "resources", "project"}) std::filesystem::create_directories(root_ / d);
+    for (const char* d : {"templates", "scenes", "resources", "project"})
+      std::filesystem::create_directories(root_ / d);
     write("project/tags_and_layers.json", R"({"tags": [], "layers": {}})");
     write("templates/Firecracker.json", R"({"objects": [{"name": "Firecracker", "components": [
         {"type": "OwnerProbe"}, {"type": "NetworkingView"}, {"type": "TestFuse"}]}]})");
@@ -194,7 +198,8 @@ TEST_F(NetworkedWorlds, RemoteCallRunsOnTheSenderAtOnceAndOnOthersAfterTheDelay)
   TestFuse* onB = find<TestFuse>(b, "Firecracker(Clone)");
   ASSERT_NE(onB, nullptr);
   EXPECT_FALSE(onB->getComponent<OwnerProbe>()->mineAtCreate);
-  EXPECT_EQ(onB->getComponent<OwnerProbe>()->viewAtCreate, static_cast<int>(made->getComponent<NetworkingView>()->id()));
+  EXPECT_EQ(onB->getComponent<OwnerProbe>()->viewAtCreate,
+            static_cast<int>(made->getComponent<NetworkingView>()->id()));
   EXPECT_EQ(onB->getComponent<NetworkingView>()->owner(), b.net().player(1));
 
   TraceTap tap(*b.world);
@@ -216,13 +221,22 @@ TEST_F(NetworkedWorlds, RemoteCallRunsOnTheSenderAtOnceAndOnOthersAfterTheDelay)
 TEST_F(NetworkedWorlds, CrossingIgnitionsRunTwiceEverywhere) {
   Peer& a = inRoom("Ann", true);
   Peer& b = inRoom("Bob", false);
-  { World::Scope s(*a.world); a.net().instantiate("Firecracker", {}, Quat(1, 0, 0, 0)); }
+  {
+    World::Scope s(*a.world);
+    a.net().instantiate("Firecracker", {}, Quat(1, 0, 0, 0));
+  }
   step();
   TestFuse* onA = find<TestFuse>(a, "Firecracker(Clone)");
   TestFuse* onB = find<TestFuse>(b, "Firecracker(Clone)");
   ASSERT_TRUE(onA && onB);
-  { World::Scope s(*a.world); onA->getComponent<NetworkingView>()->rpc("PhotosMenyala"); }
-  { World::Scope s(*b.world); onB->getComponent<NetworkingView>()->rpc("PhotosMenyala"); }
+  {
+    World::Scope s(*a.world);
+    onA->getComponent<NetworkingView>()->rpc("PhotosMenyala");
+  }
+  {
+    World::Scope s(*b.world);
+    onB->getComponent<NetworkingView>()->rpc("PhotosMenyala");
+  }
   step();
   EXPECT_EQ(onA->lit, 2);
   EXPECT_EQ(onB->lit, 2);
@@ -244,10 +258,16 @@ TEST_F(NetworkedWorlds, PlayerRecordArgumentsResolveToEachPeersOwnRecord) {
   EXPECT_EQ(meteorB->chatSenders[0], b.net().localPlayer());
 
   // Unknown names and missing views are dropped with a log line.
-  { World::Scope s(*b.world); find<NetworkingView>(b, "Meteor")->rpc("NoSuchCall"); }
+  {
+    World::Scope s(*b.world);
+    find<NetworkingView>(b, "Meteor")->rpc("NoSuchCall");
+  }
   step();
   EXPECT_TRUE(a.logs->contains("\"NoSuchCall\" is not registered"));
-  { World::Scope s(*b.world); find<NetworkingView>(b, "Meteor")->rpc("SendChat", 3); }
+  {
+    World::Scope s(*b.world);
+    find<NetworkingView>(b, "Meteor")->rpc("SendChat", 3);
+  }
   step();
   EXPECT_TRUE(a.logs->contains("arguments do not fit"));
   EXPECT_EQ(meteorA->chat.size(), 1u);
@@ -271,7 +291,10 @@ TEST_F(NetworkedWorlds, LateJoinerSeesObjectsButNotPastCalls) {
 
 TEST_F(NetworkedWorlds, RoomObjectsLandInTheSceneLoadedOnJoin) {
   Peer& a = inRoom("Ann", true);
-  { World::Scope s(*a.world); a.net().instantiate("Firecracker", {}, Quat(1, 0, 0, 0)); }
+  {
+    World::Scope s(*a.world);
+    a.net().instantiate("Firecracker", {}, Quat(1, 0, 0, 0));
+  }
   step();
   Peer& b = addWorld("Bob");
   b.recorder->loadOnJoin = "Kota";  // what the lobby does on joining
@@ -289,17 +312,26 @@ TEST_F(NetworkedWorlds, OnlyTheOwnerDestroys) {
   Peer& a = inRoom("Ann", true);
   Peer& b = inRoom("Bob", false);
   SceneObject* made = nullptr;
-  { World::Scope s(*a.world); made = a.net().instantiate("Firecracker", {}, Quat(1, 0, 0, 0)); }
+  {
+    World::Scope s(*a.world);
+    made = a.net().instantiate("Firecracker", {}, Quat(1, 0, 0, 0));
+  }
   step();
   SceneObject* onB = b.world->findByName("Firecracker(Clone)");
   ASSERT_NE(onB, nullptr);
-  { World::Scope s(*b.world); EXPECT_FALSE(b.net().destroy(*onB)); }
+  {
+    World::Scope s(*b.world);
+    EXPECT_FALSE(b.net().destroy(*onB));
+  }
   step();
   EXPECT_NE(b.world->findByName("Firecracker(Clone)"), nullptr);
   EXPECT_TRUE(b.logs->contains("refused"));
 
   TraceTap tap(*b.world, [](const EventTrace::Fields& line) { return line.contains("net"); });
-  { World::Scope s(*a.world); EXPECT_TRUE(a.net().destroy(*made)); }
+  {
+    World::Scope s(*a.world);
+    EXPECT_TRUE(a.net().destroy(*made));
+  }
   step();
   EXPECT_EQ(a.world->findByName("Firecracker(Clone)"), nullptr);
   EXPECT_EQ(b.world->findByName("Firecracker(Clone)"), nullptr);
@@ -310,11 +342,17 @@ TEST_F(NetworkedWorlds, KickRulesAndTheEventsEachSideSees) {
   Peer& a = inRoom("Ann", true);
   Peer& b = inRoom("Bob", false);
   Peer& c = inRoom("Cy", false);
-  { World::Scope s(*b.world); EXPECT_FALSE(b.net().closeConnection(b.net().player(3))); }
+  {
+    World::Scope s(*b.world);
+    EXPECT_FALSE(b.net().closeConnection(b.net().player(3)));
+  }
   step();
   EXPECT_TRUE(c.net().inRoom());
   c.recorder->events.clear();
-  { World::Scope s(*a.world); EXPECT_TRUE(a.net().closeConnection(a.net().player(3))); }
+  {
+    World::Scope s(*a.world);
+    EXPECT_TRUE(a.net().closeConnection(a.net().player(3)));
+  }
   step();
   EXPECT_EQ(c.recorder->events, (std::vector<std::string>{"left_room", "disconnected 17"}));
   EXPECT_TRUE(a.recorder->has("player_left 3"));
@@ -326,7 +364,10 @@ TEST_F(NetworkedWorlds, MasterMigrationHandsOverSceneObjects) {
   Peer& b = inRoom("Bob", false);
   EXPECT_TRUE(find<NetworkingView>(a, "Meteor")->isMine());
   EXPECT_FALSE(find<NetworkingView>(b, "Meteor")->isMine());
-  { World::Scope s(*a.world); a.net().leaveRoom(); }
+  {
+    World::Scope s(*a.world);
+    a.net().leaveRoom();
+  }
   step();
   EXPECT_TRUE(b.net().isMasterClient());
   EXPECT_TRUE(find<NetworkingView>(b, "Meteor")->isMine());
@@ -336,14 +377,20 @@ TEST_F(NetworkedWorlds, MasterMigrationHandsOverSceneObjects) {
 TEST_F(NetworkedWorlds, DisconnectInARoomRaisesLeftRoomBeforeDisconnected) {
   Peer& a = inRoom("Ann", true);
   a.recorder->events.clear();
-  { World::Scope s(*a.world); a.net().disconnect(); }
+  {
+    World::Scope s(*a.world);
+    a.net().disconnect();
+  }
   step();
   EXPECT_EQ(a.recorder->events, (std::vector<std::string>{"left_room", "disconnected 15"}));
 
   // A disabled receiver hears nothing.
   Peer& b = addWorld("Bob");
   b.recorder->setEnabled(false);
-  { World::Scope s(*b.world); b.net().connectUsingSettings(); }
+  {
+    World::Scope s(*b.world);
+    b.net().connectUsingSettings();
+  }
   step();
   EXPECT_TRUE(b.recorder->events.empty());
 }
@@ -355,7 +402,10 @@ TEST_F(NetworkedWorlds, TransformSyncFollowsTheOwnerAboutAHundredMillisecondsBeh
   Peer& a = inRoom("Ann", true);
   Peer& b = inRoom("Bob", false);
   SceneObject* mover = nullptr;
-  { World::Scope s(*a.world); mover = a.net().instantiate("Mover", {0, 0, 0}, Quat(1, 0, 0, 0)); }
+  {
+    World::Scope s(*a.world);
+    mover = a.net().instantiate("Mover", {0, 0, 0}, Quat(1, 0, 0, 0));
+  }
   step();
   SceneObject* copy = b.world->findByName("Mover(Clone)");
   ASSERT_NE(copy, nullptr);

@@ -25,13 +25,8 @@ std::vector<std::uint8_t> bytesOf(const ServerMessage& m) {
 }
 
 std::vector<ClientMessage> sampleClientMessages() {
-  const ValueList everyType = {true,
-                               std::int32_t{-7},
-                               2.5f,
-                               std::string("a b"),
-                               glm::vec3(1, 2, 3),
-                               glm::quat(1, 0, 0, 0),
-                               PlayerRef{3}};
+  const ValueList everyType = {
+      true, std::int32_t{-7}, 2.5f, std::string("a b"), glm::vec3(1, 2, 3), glm::quat(1, 0, 0, 0), PlayerRef{3}};
   return {Hello{limits::kHelloMagic, limits::kProtocolVersion, "fireworks", "1", "Bob"},
           Ping{},
           SetNickName{"Ämelie"},

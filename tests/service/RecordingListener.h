@@ -32,7 +32,9 @@ class RecordingListener : public ClientListener {
   void onJoinedRoom() override { events.push_back("joined_room"); }
   void onCreateRoomFailed(int code, const std::string& message) override { failed("create_failed", code, message); }
   void onJoinRoomFailed(int code, const std::string& message) override { failed("join_failed", code, message); }
-  void onJoinRandomFailed(int code, const std::string& message) override { failed("join_random_failed", code, message); }
+  void onJoinRandomFailed(int code, const std::string& message) override {
+    failed("join_random_failed", code, message);
+  }
   void onPlayerEntered(const PlayerPtr& player) override {
     entered.push_back(player);
     events.push_back("player_entered " + std::to_string(player->actorNumber()));
@@ -72,9 +74,7 @@ class RecordingListener : public ClientListener {
   int transforms = 0;
 
   bool has(const std::string& line) const { return std::find(events.begin(), events.end(), line) != events.end(); }
-  int count(const std::string& line) const {
-    return static_cast<int>(std::count(events.begin(), events.end(), line));
-  }
+  int count(const std::string& line) const { return static_cast<int>(std::count(events.begin(), events.end(), line)); }
   // Events with the given prefix, in order.
   std::vector<std::string> matching(const std::string& prefix) const {
     std::vector<std::string> out;

@@ -341,8 +341,8 @@ TEST_F(RoomService, OnlyTheMasterClientMayKick) {
   ASSERT_TRUE(ann.client->closeConnection(*ann.client->player(3)));
   step();
   EXPECT_EQ(cy.events.events,
-            (std::vector<std::string>{"left_room", "disconnected " + std::to_string(int(
-                                                                         DisconnectCause::DisconnectByDisconnectMessage))}));
+            (std::vector<std::string>{
+                "left_room", "disconnected " + std::to_string(int(DisconnectCause::DisconnectByDisconnectMessage))}));
   EXPECT_TRUE(ann.events.has("player_left 3"));
   EXPECT_TRUE(bob.events.has("player_left 3"));
   EXPECT_EQ(ann.client->currentRoom()->players.size(), 3u);  // Ann, Bob and the rogue
@@ -355,7 +355,8 @@ TEST_F(RoomService, DisconnectRaisesLeftRoomFirstWithTheClientCause) {
   EXPECT_FALSE(ann.client->isConnected());
   step();
   EXPECT_EQ(ann.events.events,
-            (std::vector<std::string>{"left_room", "disconnected " + std::to_string(int(DisconnectCause::DisconnectByClientLogic))}));
+            (std::vector<std::string>{
+                "left_room", "disconnected " + std::to_string(int(DisconnectCause::DisconnectByClientLogic))}));
 
   // Outside a room only the disconnect is raised.
   TestPeer& bob = connectedPeer("Bob");
@@ -370,8 +371,9 @@ TEST_F(RoomService, LostServerEndsInLeftRoomThenServerTimeout) {
   ann.events.clear();
   network_.setCut(true);
   step(12.0);
-  EXPECT_EQ(ann.events.events,
-            (std::vector<std::string>{"left_room", "disconnected " + std::to_string(int(DisconnectCause::ServerTimeout))}));
+  EXPECT_EQ(
+      ann.events.events,
+      (std::vector<std::string>{"left_room", "disconnected " + std::to_string(int(DisconnectCause::ServerTimeout))}));
   EXPECT_FALSE(ann.client->inRoom());
 }
 
@@ -388,7 +390,8 @@ TEST_F(RoomService, RegionsAndTheirFailures) {
   TestPeer& p = addPeer("p");
   EXPECT_FALSE(p.client->connectToRegion("mars"));
   step();
-  EXPECT_EQ(p.events.events, (std::vector<std::string>{"disconnected " + std::to_string(int(DisconnectCause::InvalidRegion))}));
+  EXPECT_EQ(p.events.events,
+            (std::vector<std::string>{"disconnected " + std::to_string(int(DisconnectCause::InvalidRegion))}));
   // What a region button does: disconnect, then connect at once; the old
   // connection's end is reported before the new one's start.
   bool first = true;
@@ -397,9 +400,9 @@ TEST_F(RoomService, RegionsAndTheirFailures) {
     p.client->disconnect();
     ASSERT_TRUE(p.client->connectToRegion(code)) << code;
     step();
-    const std::vector<std::string> expected =
-        first ? std::vector<std::string>{"connected_to_master"}
-              : std::vector<std::string>{"disconnected 15", "connected_to_master"};
+    const std::vector<std::string> expected = first
+                                                  ? std::vector<std::string>{"connected_to_master"}
+                                                  : std::vector<std::string>{"disconnected 15", "connected_to_master"};
     EXPECT_EQ(p.events.events, expected) << code;
     EXPECT_EQ(p.client->currentRegion(), code);
     first = false;
@@ -503,7 +506,8 @@ TEST_F(ThrottledRoomService, FullServerRefusesWithMaxUsersCause) {
   TestPeer& d = addPeer("d");
   d.client->connectUsingSettings();
   step();
-  EXPECT_EQ(d.events.events, (std::vector<std::string>{"disconnected " + std::to_string(int(DisconnectCause::MaxCcuReached))}));
+  EXPECT_EQ(d.events.events,
+            (std::vector<std::string>{"disconnected " + std::to_string(int(DisconnectCause::MaxCcuReached))}));
 }
 
 TEST_F(RoomService, OfflineModeAnswersEverythingAtOnceWithoutASocket) {
