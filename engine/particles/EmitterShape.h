@@ -1,0 +1,41 @@
+/*
+ * Where an emitter's particles start and which way they fly, in the
+ * emitter's own space (forward is +z):
+ *   Point       at the origin, in every direction
+ *   Sphere      inside the sphere (or on its shell), outward
+ *   Hemisphere  the forward half of the sphere
+ *   Cone        from a disc of `radius`, spreading up to `angle` degrees
+ *               around forward (a flame, a fountain)
+ *   Box         inside a box of `box` size, forward
+ *
+ * In content files: "shape": {"type": "Cone", "radius": 0.05, "angle": 12}
+ * (keys: type, radius, angle, box, fromShell; all optional).
+ */
+#pragma once
+
+#include "engine/core/FieldCodec.h"
+#include "engine/core/Math.h"
+#include "engine/particles/ParticleRandom.h"
+
+namespace fw {
+
+enum class EmitterShapeType { Point, Sphere, Hemisphere, Cone, Box };
+
+struct EmitterShape {
+  EmitterShapeType type = EmitterShapeType::Cone;
+  float radius = 1;
+  float angle = 25;  // degrees, cone only
+  Vec3 box{1, 1, 1};
+  bool fromShell = false;  // sphere and hemisphere: start on the surface
+
+  // A start position and a unit direction in emitter space.
+  void sample(ParticleRandom& rng, Vec3& position, Vec3& direction) const;
+};
+
+template <>
+struct FieldCodec<EmitterShape> {
+  static constexpr bool kHasReferences = false;
+  static std::string read(const Json& v, EmitterShape& out, FieldReader& reader);
+};
+
+}  // namespace fw

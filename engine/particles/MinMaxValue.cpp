@@ -1,0 +1,31 @@
+#include "engine/particles/MinMaxValue.h"
+
+namespace fw {
+
+std::string FieldCodec<MinMaxFloat>::read(const Json& v, MinMaxFloat& out, FieldReader&) {
+  if (v.is_number()) return out = MinMaxFloat(v.get<float>()), std::string();
+  if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) {
+    const float a = v[0].get<float>(), b = v[1].get<float>();
+    if (b < a) return "a range is [min, max] with min <= max";
+    return out = MinMaxFloat(a, b), std::string();
+  }
+  return "expected a number or a range [min, max], got " + jsonKindName(v);
+}
+
+std::string FieldCodec<MinMaxColor>::read(const Json& v, MinMaxColor& out, FieldReader& reader) {
+  if (v.is_object()) {
+    if (v.size() != 2 || !v.contains("min") || !v.contains("max")) {
+      return "a colour range is {\"min\": colour, \"max\": colour}";
+    }
+    Color lo, hi;
+    if (auto err = FieldCodec<Color>::read(v["min"], lo, reader); !err.empty()) return "min: " + err;
+    if (auto err = FieldCodec<Color>::read(v["max"], hi, reader); !err.empty()) return "max: " + err;
+    return out = MinMaxColor(lo, hi), std::string();
+  }
+  Color c;
+  if (auto err = FieldCodec<Color>::read(v, c, reader); !err.empty()) return err + ", or {\"min\": ..., \"max\": ...}";
+  out = MinMaxColor(c);
+  return {};
+}
+
+}  // namespace fw

@@ -1,0 +1,58 @@
+/*
+ * Start values of particles that designers set either as one constant or as
+ * a random range: lifetime, speed, size, rotation, burst counts, colours.
+ *
+ * In content files:
+ *   "startSpeed": 5                      constant
+ *   "startSpeed": [3, 8]                 uniform in [3, 8]
+ *   "startColor": "#ffcc00"              constant (any colour form)
+ *   "startColor": {"min": "#ff0000", "max": [1, 1, 0]}   a blend picked at random
+ */
+#pragma once
+
+#include "engine/core/Color.h"
+#include "engine/core/FieldCodec.h"
+#include "engine/particles/ParticleRandom.h"
+
+namespace fw {
+
+struct MinMaxFloat {
+  float min = 0;
+  float max = 0;
+
+  MinMaxFloat() = default;
+  MinMaxFloat(float constant) : min(constant), max(constant) {}
+  MinMaxFloat(float lo, float hi) : min(lo), max(hi) {}
+
+  bool isConstant() const { return min == max; }
+  // Draws nothing from the generator for a constant, so adding a random
+  // range to one value does not shift the others.
+  float pick(ParticleRandom& rng) const { return isConstant() ? min : rng.range(min, max); }
+  friend bool operator==(const MinMaxFloat&, const MinMaxFloat&) = default;
+};
+
+struct MinMaxColor {
+  Color min = Color::white();
+  Color max = Color::white();
+
+  MinMaxColor() = default;
+  MinMaxColor(Color constant) : min(constant), max(constant) {}
+  MinMaxColor(Color lo, Color hi) : min(lo), max(hi) {}
+
+  bool isConstant() const { return min == max; }
+  Color pick(ParticleRandom& rng) const { return isConstant() ? min : lerp(min, max, rng.value()); }
+};
+
+template <>
+struct FieldCodec<MinMaxFloat> {
+  static constexpr bool kHasReferences = false;
+  static std::string read(const Json& v, MinMaxFloat& out, FieldReader&);
+};
+
+template <>
+struct FieldCodec<MinMaxColor> {
+  static constexpr bool kHasReferences = false;
+  static std::string read(const Json& v, MinMaxColor& out, FieldReader&);
+};
+
+}  // namespace fw
