@@ -23,13 +23,18 @@ std::string FieldCodec<ParticleCollisionModule>::read(const Json& v, ParticleCol
       err = share(value, c.dampen);
     } else if (key == "lifetimeLoss") {
       err = share(value, c.lifetimeLoss);
+    } else if (key == "radius") {
+      err = FieldCodec<float>::read(value, c.radius, reader);
+      if (err.empty() && c.radius < 0) err = "must not be negative";
     } else if (key == "maxTestsPerFrame") {
       err = FieldCodec<int>::read(value, c.maxTestsPerFrame, reader);
       if (err.empty() && c.maxTestsPerFrame < 0) err = "must not be negative";
     } else if (key == "sendHitEvents") {
       err = FieldCodec<bool>::read(value, c.sendHitEvents, reader);
     } else {
-      err = "unknown key (enabled, collidesWith, bounce, dampen, lifetimeLoss, maxTestsPerFrame or sendHitEvents)";
+      err =
+          "unknown key (enabled, collidesWith, bounce, dampen, lifetimeLoss, radius, maxTestsPerFrame or "
+          "sendHitEvents)";
     }
     if (!err.empty()) return "collision " + key + ": " + err;
   }

@@ -9,7 +9,7 @@
  *
  * In content files:
  *   "collision": {"enabled": true, "collidesWith": ["Default"], "bounce": 0.3,
- *                 "dampen": 0.1, "lifetimeLoss": 1, "maxTestsPerFrame": 64}
+ *                 "dampen": 0.1, "lifetimeLoss": 1, "radius": 0.02, "maxTestsPerFrame": 64}
  */
 #pragma once
 
@@ -26,6 +26,7 @@ struct ParticleCollisionModule {
   float bounce = 0.5f;     // share of the speed into the surface kept, reflected
   float dampen = 0;        // share of the speed along the surface lost
   float lifetimeLoss = 0;  // share of the start lifetime lost per hit
+  float radius = 0;        // of a particle; 0 tests its path as a ray
   int maxTestsPerFrame = 256;
   bool sendHitEvents = true;
 };

@@ -27,8 +27,9 @@ struct ParticleSegmentHit {
 class ParticleCollisionWorld {
  public:
   virtual ~ParticleCollisionWorld() = default;
-  // The nearest collider on a layer of `layerMask` that the segment crosses.
-  virtual std::optional<ParticleSegmentHit> castSegment(Vec3 from, Vec3 to, uint32_t layerMask) = 0;
+  // The nearest collider on a layer of `layerMask` that a particle of
+  // `radius` (0: a point) touches on its way from `from` to `to`.
+  virtual std::optional<ParticleSegmentHit> castSegment(Vec3 from, Vec3 to, float radius, uint32_t layerMask) = 0;
 };
 
 }  // namespace fw

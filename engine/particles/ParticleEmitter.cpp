@@ -51,7 +51,9 @@ void ParticleEmitter::describe(TypeBuilder<ParticleEmitter>& t) {
                  {{"None", EmitterStopAction::None},
                   {"Deactivate", EmitterStopAction::Deactivate},
                   {"Destroy", EmitterStopAction::Destroy}})
-      .field("collision", &ParticleEmitter::collision);
+      .field("collision", &ParticleEmitter::collision)
+      .enumField("blend", &ParticleEmitter::blend,
+                 {{"Additive", ParticleBlending::Additive}, {"Alpha", ParticleBlending::Alpha}});
 }
 
 FW_REGISTER_TYPE(ParticleEmitter);
@@ -163,6 +165,15 @@ int ParticleEmitter::countWithSubEmitters() const {
   return n;
 }
 
+std::span<const Vec3> ParticleEmitter::worldPositions(std::vector<Vec3>& out) const {
+  const size_t n = buffer_.size();
+  if (simulationSpace == SimulationSpace::World) return {buffer_.positions.data(), n};
+  const Mat4& m = transform().localToWorld();
+  if (out.size() < n) out.resize(n);
+  for (size_t i = 0; i < n; ++i) out[i] = Vec3(m * Vec4(buffer_.positions[i], 1));
+  return {out.data(), n};
+}
+
 // ---------------------------------------------------------------- simulation
 
 void ParticleEmitter::configure() {
@@ -242,7 +253,7 @@ void ParticleEmitter::update(ParticleSystem& system, float dt) {
 
     if (window > 0 && (visited + startCount - collisionCursor_) % startCount < window && system.countsCollisionTest()) {
       const Vec3 from = toWorldPoint(before), to = toWorldPoint(pos[i]);
-      if (auto hit = colliders->castSegment(from, to, mask)) {
+      if (auto hit = colliders->castSegment(from, to, collision.radius, mask)) {
         Vec3 v = toWorldVector(vel[i]);
         const Vec3 n = glm::length(hit->normal) > 0 ? glm::normalize(hit->normal) : Vec3(0, 1, 0);
         const Vec3 into = n * glm::dot(v, n);

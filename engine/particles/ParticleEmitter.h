@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ class ParticleSystem;
 enum class SimulationSpace { Local, World };
 enum class EmitterStopAction { None, Deactivate, Destroy };
 enum class StopBehavior { StopEmitting, StopEmittingAndClear };
+// Sparks and flames add light; smoke covers what is behind it.
+enum class ParticleBlending { Additive, Alpha };
 
 class ParticleEmitter : public Component {
  public:
@@ -76,7 +79,8 @@ class ParticleEmitter : public Component {
   float gravityModifier = 0;  // times 9.81 m/s² downward
   float damping = 0;          // velocity loss per second (exponential)
   SimulationSpace simulationSpace = SimulationSpace::Local;
-  Gradient colorOverLifetime;       // no keys: start colour throughout
+  Gradient colorOverLifetime;  // no keys: start colour throughout
+  ParticleBlending blend = ParticleBlending::Additive;
   AnimationCurve sizeOverLifetime;  // no keys: start size throughout
 
   // --- Events ---
@@ -112,6 +116,9 @@ class ParticleEmitter : public Component {
   const ParticleBuffer& particles() const { return buffer_; }
   // Particles of this emitter and of its sub-emitters.
   int countWithSubEmitters() const;
+  // Positions in world space whatever the simulation space (a local
+  // emitter's are transformed into `out`, which is resized to fit).
+  std::span<const Vec3> worldPositions(std::vector<Vec3>& out) const;
 
   void onCreate() override;
   void onEnable() override;
