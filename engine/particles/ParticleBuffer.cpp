@@ -16,6 +16,7 @@ void ParticleBuffer::configure(size_t capacity, size_t trails) {
   rotationSpeeds.assign(capacity, 0);
   startColors.assign(capacity, Color::white());
   colors.assign(capacity, Color::white());
+  testedFrom.assign(capacity, Vec3(0));
   lastHitObject.assign(capacity, 0);
   trailDue.assign(trails, std::vector<float>(capacity, 0.0f));
 }
@@ -26,6 +27,7 @@ size_t ParticleBuffer::add() {
   ages[i] = lifetimes[i] = rotations[i] = rotationSpeeds[i] = 0;
   startSizes[i] = sizes[i] = 1;
   startColors[i] = colors[i] = Color::white();
+  testedFrom[i] = Vec3(0);
   lastHitObject[i] = 0;
   for (auto& t : trailDue) t[i] = 0;
   return i;
@@ -44,6 +46,7 @@ void ParticleBuffer::remove(size_t i) {
   rotationSpeeds[i] = rotationSpeeds[last];
   startColors[i] = startColors[last];
   colors[i] = colors[last];
+  testedFrom[i] = testedFrom[last];
   lastHitObject[i] = lastHitObject[last];
   for (auto& t : trailDue) t[i] = t[last];
 }

@@ -44,6 +44,10 @@ class ParticleBuffer {
   std::vector<float> rotationSpeeds;  // degrees per second
   std::vector<Color> startColors;
   std::vector<Color> colors;
+  // Where its last collision test ended: a particle whose turn is skipped
+  // under the test cap is tested later along its whole path, so none slips
+  // through a collider.
+  std::vector<Vec3> testedFrom;
   std::vector<uint64_t> lastHitObject;       // id of the last object it raised a hit on
   std::vector<std::vector<float>> trailDue;  // per trailing sub-emitter: particles owed
 

@@ -246,20 +246,20 @@ void ParticleEmitter::update(ParticleSystem& system, float dt) {
       die(i);
       continue;
     }
-    const Vec3 before = pos[i];
     vel[i] = (vel[i] + gravity) * keep;
     pos[i] += vel[i] * dt;
     buffer_.rotations[i] += buffer_.rotationSpeeds[i] * dt;
 
     if (window > 0 && (visited + startCount - collisionCursor_) % startCount < window && system.countsCollisionTest()) {
-      const Vec3 from = toWorldPoint(before), to = toWorldPoint(pos[i]);
+      const Vec3 from = toWorldPoint(buffer_.testedFrom[i]), to = toWorldPoint(pos[i]);
+      buffer_.testedFrom[i] = pos[i];
       if (auto hit = colliders->castSegment(from, to, collision.radius, mask)) {
         Vec3 v = toWorldVector(vel[i]);
         const Vec3 n = glm::length(hit->normal) > 0 ? glm::normalize(hit->normal) : Vec3(0, 1, 0);
         const Vec3 into = n * glm::dot(v, n);
         v = (v - into) * (1.0f - collision.dampen) - into * collision.bounce;
         const Vec3 at = hit->point + n * kSurfaceOffset;
-        pos[i] = local ? Vec3(worldToLocal_ * Vec4(at, 1)) : at;
+        pos[i] = buffer_.testedFrom[i] = local ? Vec3(worldToLocal_ * Vec4(at, 1)) : at;
         vel[i] = local ? Vec3(worldToLocal_ * Vec4(v, 0)) : v;
         if (hit->object) {
           if (collision.sendHitEvents && buffer_.lastHitObject[i] != hit->object->id()) {
@@ -403,7 +403,7 @@ bool ParticleEmitter::spawn(ParticleSystem& system, const Vec3* origin, Vec3 inh
   age = std::min(age, lifetime * 0.999f);
 
   const size_t i = buffer_.add();
-  buffer_.positions[i] = position + velocity * age;
+  buffer_.positions[i] = buffer_.testedFrom[i] = position + velocity * age;
   buffer_.velocities[i] = velocity;
   buffer_.ages[i] = age;
   buffer_.lifetimes[i] = lifetime;
