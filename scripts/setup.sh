@@ -9,7 +9,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libgl-dev libgl1-mesa-dri libegl-dev
   libbullet-dev libopenal-dev libenet-dev
-  nlohmann-json3-dev libstb-dev libglm-dev fonts-dejavu-core
+  nlohmann-json3-dev libstb-dev libvorbis-dev libglm-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
 )
