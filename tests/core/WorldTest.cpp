@@ -117,8 +117,8 @@ TEST(WorldTest, OneFrameRunsItsPhasesInOrder) {
 }
 
 TEST(WorldTest, TraceRecordsCreationAndDestruction) {
+  std::vector<std::string> events;  // outlives the world, whose end is traced too
   World w;
-  std::vector<std::string> events;
   w.trace().addListener([&](const EventTrace::Fields& f) { events.push_back(f["ev"].get<std::string>()); });
   SceneObject& o = w.createObject("Thing");
   SceneObject& copy = w.instantiate(o);
