@@ -1,0 +1,228 @@
+#include "engine/render/GlDevice.h"
+
+#include <SDL.h>
+
+#include "engine/render/Shaders.h"
+
+namespace fw {
+
+namespace {
+std::weak_ptr<GlDevice> gDevice;
+
+void setContextAttributes() {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+}
+}  // namespace
+
+GLint GlProgram::loc(const char* name) {
+  const auto it = locations_.find(name);
+  if (it != locations_.end()) return it->second;
+  const GLint l = gl_->GetUniformLocation(id, name);
+  locations_.emplace(name, l);
+  return l;
+}
+
+std::shared_ptr<GlDevice> GlDevice::shared(std::string& error) {
+  if (auto d = gDevice.lock()) return d;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("no display: ") + SDL_GetError();
+    return nullptr;
+  }
+  std::shared_ptr<GlDevice> d(new GlDevice());
+  setContextAttributes();
+  d->window_ = SDL_CreateWindow("offscreen", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 16, 16,
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!d->window_) {
+    error = std::string("cannot make a GL window: ") + SDL_GetError();
+    return nullptr;
+  }
+  if (!d->start(error)) return nullptr;
+  gDevice = d;
+  return d;
+}
+
+std::shared_ptr<GlDevice> GlDevice::withWindow(const char* title, int width, int height, bool resizable,
+                                               std::string& error) {
+  if (!gDevice.expired()) {
+    error = "a GL device already exists; open the window before any world draws offscreen";
+    return nullptr;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("no display: ") + SDL_GetError();
+    return nullptr;
+  }
+  std::shared_ptr<GlDevice> d(new GlDevice());
+  setContextAttributes();
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (resizable) flags |= SDL_WINDOW_RESIZABLE;
+  d->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+  if (!d->window_) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  d->visible_ = true;
+  if (!d->start(error)) return nullptr;
+  gDevice = d;
+  return d;
+}
+
+bool GlDevice::start(std::string& error) {
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) {
+    error = std::string("GL 3.3 core is not available: ") + SDL_GetError();
+    return false;
+  }
+  SDL_GL_MakeCurrent(window_, context_);
+  std::string missing;
+  if (!loadGlApi(gl, missing)) {
+    error = "GL functions missing: " + missing;
+    return false;
+  }
+  if (!build(meshProgram, shaders::kMeshVertex, shaders::kMeshFragment, error) ||
+      !build(skyProgram, shaders::kSkyVertex, shaders::kSkyFragment, error) ||
+      !build(starProgram, shaders::kStarVertex, shaders::kStarFragment, error) ||
+      !build(spriteProgram, shaders::kSpriteVertex, shaders::kSpriteFragment, error) ||
+      !build(particleProgram, shaders::kParticleVertex, shaders::kParticleFragment, error) ||
+      !build(screenProgram, shaders::kScreenVertex, shaders::kScreenFragment, error)) {
+    return false;
+  }
+  return true;
+}
+
+GlDevice::~GlDevice() {
+  if (context_) {
+    makeCurrent();
+    for (auto& [k, m] : meshes_) {
+      gl.DeleteVertexArrays(1, &m.vao);
+      gl.DeleteBuffers(1, &m.vbo);
+      gl.DeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [k, t] : textures_) gl.DeleteTextures(1, &t.id);
+    for (GlProgram* p : {&meshProgram, &skyProgram, &starProgram, &spriteProgram, &particleProgram, &screenProgram}) {
+      if (p->id) gl.DeleteProgram(p->id);
+    }
+    SDL_GL_DeleteContext(context_);
+  }
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void GlDevice::makeCurrent() {
+  if (SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(window_, context_);
+}
+
+bool GlDevice::build(GlProgram& p, const char* vertex, const char* fragment, std::string& error) {
+  p.gl_ = &gl;
+  const char* prelude = "#version 330 core\nprecision highp float;\n";
+  const auto compile = [&](GLenum kind, const char* source) -> GLuint {
+    const GLuint s = gl.CreateShader(kind);
+    const char* parts[2] = {prelude, source};
+    gl.ShaderSource(s, 2, parts, nullptr);
+    gl.CompileShader(s);
+    GLint ok = 0;
+    gl.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+      char log[2048] = {};
+      gl.GetShaderInfoLog(s, sizeof log, nullptr, log);
+      error = std::string("shader does not compile: ") + log;
+      gl.DeleteShader(s);
+      return 0;
+    }
+    return s;
+  };
+  const GLuint vs = compile(GL_VERTEX_SHADER, vertex);
+  if (!vs) return false;
+  const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
+  if (!fs) return gl.DeleteShader(vs), false;
+  p.id = gl.CreateProgram();
+  gl.AttachShader(p.id, vs);
+  gl.AttachShader(p.id, fs);
+  gl.LinkProgram(p.id);
+  gl.DeleteShader(vs);
+  gl.DeleteShader(fs);
+  GLint ok = 0;
+  gl.GetProgramiv(p.id, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    gl.GetProgramInfoLog(p.id, sizeof log, nullptr, log);
+    error = std::string("shader does not link: ") + log;
+    return false;
+  }
+  return true;
+}
+
+const GpuMesh& GlDevice::upload(const std::shared_ptr<const Mesh>& mesh) {
+  GpuMesh& g = meshes_[mesh.get()];
+  if (g.vao && g.source.lock() == mesh) return g;
+  if (!g.vao) {
+    gl.GenVertexArrays(1, &g.vao);
+    gl.GenBuffers(1, &g.vbo);
+    gl.GenBuffers(1, &g.ibo);
+  }
+  g.source = mesh;
+  gl.BindVertexArray(g.vao);
+  gl.BindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh->vertices().size() * sizeof(MeshVertex)), mesh->vertices().data(),
+                GL_STATIC_DRAW);
+  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh->indices().size() * sizeof(uint32_t)), mesh->indices().data(),
+                GL_STATIC_DRAW);
+  const GLsizei stride = sizeof(MeshVertex);
+  gl.EnableVertexAttribArray(0);
+  gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  gl.EnableVertexAttribArray(1);
+  gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  gl.EnableVertexAttribArray(2);
+  gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  gl.BindVertexArray(0);
+  g.indexCount = GLsizei(mesh->indices().size());
+  return g;
+}
+
+GLuint GlDevice::upload(const std::shared_ptr<const Texture>& texture) {
+  GpuTexture& t = textures_[texture.get()];
+  if (t.id && t.source.lock() == texture) return t.id;
+  if (!t.id) gl.GenTextures(1, &t.id);
+  t.source = texture;
+  gl.BindTexture(GL_TEXTURE_2D, t.id);
+  gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                texture->pixels().data());
+  const bool linear = texture->filter() == Texture::Filter::Linear;
+  if (linear) gl.GenerateMipmap(GL_TEXTURE_2D);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return t.id;
+}
+
+void GlDevice::collectGarbage() {
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (it->second.source.expired()) {
+      gl.DeleteVertexArrays(1, &it->second.vao);
+      gl.DeleteBuffers(1, &it->second.vbo);
+      gl.DeleteBuffers(1, &it->second.ibo);
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.source.expired()) {
+      gl.DeleteTextures(1, &it->second.id);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace fw

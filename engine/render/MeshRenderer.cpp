@@ -1,0 +1,31 @@
+#include "engine/render/MeshRenderer.h"
+
+namespace fw {
+
+void MeshRenderer::setSharedMaterial(std::shared_ptr<Material> m) {
+  material_ = std::move(m);
+  ownCopy_ = false;
+}
+
+const std::shared_ptr<Material>& MeshRenderer::material() {
+  if (!ownCopy_) {
+    material_ = material_ ? std::make_shared<Material>(*material_) : Material::make(ShaderKind::Lit, color);
+    ownCopy_ = true;
+  }
+  return material_;
+}
+
+const Material& MeshRenderer::drawnMaterial() const {
+  if (material_) return *material_;
+  if (!fallback_) fallback_ = Material::make(ShaderKind::Lit);
+  fallback_->color = color;
+  return *fallback_;
+}
+
+void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
+  t.field("mesh", &MeshRenderer::mesh).field("color", &MeshRenderer::color).field("material", &MeshRenderer::material_);
+}
+
+FW_REGISTER_TYPE(MeshRenderer);
+
+}  // namespace fw

@@ -1,0 +1,46 @@
+/*
+ * Draws a mesh with a material at its scene object's placement, while the
+ * component is enabled and its object active.
+ *
+ *   { "type": "MeshRenderer", "mesh": {"shape": "box", "size": [1, 2, 1]},
+ *     "material": "Brick" }            // content/resources/Brick.json
+ *   renderer.material()->setFloat("_FillAmount", 0.3f);   // this renderer only
+ *
+ * Without a material it draws lit in `color`.
+ */
+#pragma once
+
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/core/Reflection.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace fw {
+
+class MeshRenderer : public Component {
+ public:
+  std::shared_ptr<const Mesh> mesh;
+  Color color = Color::white();  // used when there is no material
+
+  // The shared material (what content set); changing it changes every
+  // renderer that shares it.
+  const std::shared_ptr<Material>& sharedMaterial() const { return material_; }
+  void setSharedMaterial(std::shared_ptr<Material> m);
+  // This renderer's own copy of its material, made on first use.
+  const std::shared_ptr<Material>& material();
+
+  // What is drawn: the own copy when there is one, else the shared one, else
+  // a lit material in `color`.
+  const Material& drawnMaterial() const;
+
+  static void describe(TypeBuilder<MeshRenderer>& t);
+
+ private:
+  std::shared_ptr<Material> material_;
+  bool ownCopy_ = false;
+  mutable std::shared_ptr<Material> fallback_;
+};
+
+}  // namespace fw

@@ -1,0 +1,26 @@
+/*
+ * Light from a point that fades out at `range` metres: lamps, and the short
+ * flashes of bursting fireworks (create the object, destroy it a moment
+ * later). At most RenderSystem::kMaxPointLights light a frame: those nearest
+ * the camera, counting their reach.
+ */
+#pragma once
+
+#include "engine/core/Color.h"
+#include "engine/core/Component.h"
+#include "engine/core/Reflection.h"
+
+namespace fw {
+
+class PointLight : public Component {
+ public:
+  Color color = Color::white();
+  float intensity = 1;
+  float range = 10;
+
+  static void describe(TypeBuilder<PointLight>& t) {
+    t.field("color", &PointLight::color).field("intensity", &PointLight::intensity).field("range", &PointLight::range);
+  }
+};
+
+}  // namespace fw

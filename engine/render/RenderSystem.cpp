@@ -1,0 +1,323 @@
+#include "engine/render/RenderSystem.h"
+
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DirectionalLight.h"
+#include "engine/render/GlBackend.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/PointLight.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/TextMesh.h"
+
+namespace fw {
+
+namespace {
+
+glm::ivec2 parseResolution(const std::map<std::string, std::string>& launch, World& world) {
+  glm::ivec2 size(1280, 720);
+  const auto it = launch.find("resolution");
+  if (it == launch.end()) return size;
+  int w = 0, h = 0;
+  char tail = 0;
+  if (std::sscanf(it->second.c_str(), "%dx%d%c", &w, &h, &tail) == 2 && w > 0 && h > 0 && w <= 16384 && h <= 16384) {
+    return {w, h};
+  }
+  world.log().warning("resolution \"" + it->second + "\" is not WIDTHxHEIGHT; drawing at 1280x720");
+  return size;
+}
+
+Color scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+}  // namespace
+
+void FrameData::clear() {
+  cameras.clear();
+  meshes.clear();
+  linePoints.clear();
+  lines.clear();
+  texts.clear();
+  lights = {};
+  environment = {};
+  particles.clear();
+  particleBatches.clear();
+  screen = nullptr;
+}
+
+RenderSystem::RenderSystem(World& world) : world_(world) {
+  const auto& launch = world.options().launch;
+  backend_ = std::make_unique<NullBackend>(parseResolution(launch, world));
+  if (auto it = launch.find("screenshot"); it != launch.end() && !it->second.empty()) endScreenshot_ = it->second;
+  const auto render = launch.find("render");
+  const bool wantPixels = (render != launch.end() && render->second == "offscreen") || endScreenshot_;
+  const bool forcedNull = render != launch.end() && render->second == "null";
+  if (world.options().headless && wantPixels && !forcedNull) enableOffscreen();
+}
+
+RenderSystem::~RenderSystem() {
+  if (!endScreenshot_) return;
+  std::string error;
+  if (saveScreenshot(*endScreenshot_, error)) {
+    world_.log().info("screenshot written to " + endScreenshot_->string());
+  } else {
+    world_.log().warning("screenshot " + endScreenshot_->string() + " not written: " + error);
+  }
+}
+
+bool RenderSystem::drawsPixels() const { return backend_->drawsPixels(); }
+
+Vec2 RenderSystem::screenSize() const { return Vec2(backend_->size()); }
+
+void RenderSystem::setScreenSize(int width, int height) {
+  if (mode_ == Mode::Window || width <= 0 || height <= 0) return;
+  if (mode_ == Mode::Null) {
+    static_cast<NullBackend&>(*backend_).setSize({width, height});
+    return;
+  }
+  std::string error;
+  if (auto b = makeOffscreenBackend({width, height}, error)) backend_ = std::move(b);
+}
+
+bool RenderSystem::enableOffscreen() {
+  if (mode_ != Mode::Null) return true;
+  std::string error;
+  auto backend = makeOffscreenBackend(backend_->size(), error);
+  if (!backend) {
+    world_.log().warning("drawing offscreen is not possible (" + error + "); nothing is drawn");
+    return false;
+  }
+  useBackend(std::move(backend), Mode::Offscreen);
+  return true;
+}
+
+void RenderSystem::useBackend(std::unique_ptr<RenderBackend> backend, Mode mode) {
+  backend_ = std::move(backend);
+  mode_ = mode;
+  drewOnce_ = false;
+}
+
+void RenderSystem::submitParticles(const ParticleBatch& b) {
+  const size_t n = b.positions.size();
+  if (n == 0 || b.sizes.size() < n || b.colors.size() < n || (!b.rotations.empty() && b.rotations.size() < n)) {
+    if (n > 0) world_.log().warning("particle batch skipped: its arrays differ in length");
+    return;
+  }
+  if (mode_ == Mode::Null) {
+    nullParticles_ += int(n);
+    return;
+  }
+  ParticleRange range{uint32_t(particles_.size()), uint32_t(n), b.layer, b.blend, b.texture};
+  for (size_t i = 0; i < n; ++i) {
+    const float rot = b.rotations.empty() ? 0.0f : b.rotations[i] * kDeg2Rad;
+    particles_.push_back({Vec4(b.positions[i], b.sizes[i]), b.colors[i], rot});
+  }
+  particleBatches_.push_back(std::move(range));
+}
+
+void RenderSystem::gather() {
+  frame_.clear();
+  const glm::ivec2 size = backend_->size();
+  frame_.width = size.x;
+  frame_.height = size.y;
+  frame_.time = world_.time().unscaledTime();
+
+  for (Camera* c : Camera::allCameras(world_)) {
+    CameraView v;
+    v.view = c->viewMatrix();
+    v.projection = c->projectionMatrix();
+    const Transform& t = c->transform();
+    v.position = t.position();
+    v.forward = t.forward();
+    v.right = t.right();
+    v.up = t.up();
+    v.pixels = c->pixelRect();
+    v.clear = c->clear;
+    v.background = c->backgroundColor;
+    v.cullingMask = uint32_t(c->cullingMask);
+    v.nearPlane = c->nearClipPlane;
+    v.farPlane = c->farClipPlane;
+    frame_.cameras.push_back(v);
+  }
+
+  for (MeshRenderer* r : world_.findAll<MeshRenderer>()) {
+    if (!r->enabled() || !r->mesh || r->mesh->indices().empty()) continue;
+    MeshDraw d;
+    d.mesh = r->mesh;
+    d.material = &r->drawnMaterial();
+    d.model = r->transform().localToWorld();
+    d.center = Vec3(d.model * Vec4(r->mesh->boundsCenter(), 1));
+    const Vec3 s = r->transform().lossyScale();
+    d.radius = r->mesh->boundsRadius() * std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+    d.layer = r->object().layer();
+    frame_.meshes.push_back(std::move(d));
+  }
+
+  for (LineRenderer* l : world_.findAll<LineRenderer>()) {
+    if (!l->enabled() || l->positions.size() < 2) continue;
+    l->worldPositions(scratchPoints_);
+    LineDraw d{uint32_t(frame_.linePoints.size()),
+               uint32_t(scratchPoints_.size()),
+               l->startWidth,
+               l->endWidth,
+               l->startColor,
+               l->endColor,
+               l->loop,
+               l->additive,
+               l->object().layer()};
+    frame_.linePoints.insert(frame_.linePoints.end(), scratchPoints_.begin(), scratchPoints_.end());
+    frame_.lines.push_back(d);
+  }
+
+  for (TextMesh* t : world_.findAll<TextMesh>()) {
+    if (!t->enabled() || t->glyphs().empty()) continue;
+    TextDraw d;
+    d.glyphs = &t->glyphs();
+    d.atlas = Font::defaultFont()->atlas();
+    d.model = t->transform().localToWorld();
+    d.position = t->transform().position();
+    d.scale = t->transform().lossyScale();
+    d.color = t->color;
+    d.faceCamera = t->faceCamera;
+    d.layer = t->object().layer();
+    frame_.texts.push_back(d);
+  }
+
+  for (DirectionalLight* l : world_.findAll<DirectionalLight>()) {
+    if (!l->enabled()) continue;
+    frame_.lights.directional = true;
+    frame_.lights.direction = l->transform().forward();
+    frame_.lights.directionalColor = scaled(l->color, l->intensity);
+    break;
+  }
+
+  // The bounded set: lights whose reach comes closest to the viewer win.
+  const Vec3 eye = frame_.cameras.empty() ? Vec3(0) : frame_.cameras.front().position;
+  std::vector<std::pair<float, PointLight*>> points;
+  for (PointLight* l : world_.findAll<PointLight>()) {
+    if (!l->enabled() || l->intensity <= 0 || l->range <= 0) continue;
+    points.emplace_back(glm::length(l->transform().position() - eye) - l->range, l);
+  }
+  const size_t kept = std::min(points.size(), size_t(kMaxPointLights));
+  std::partial_sort(points.begin(), points.begin() + long(kept), points.end(),
+                    [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < kept; ++i) {
+    const PointLight* l = points[i].second;
+    frame_.lights.points[i] = {l->transform().position(), scaled(l->color, l->intensity), l->range};
+  }
+  frame_.lights.pointCount = int(kept);
+
+  for (RenderEnvironment* e : world_.findAll<RenderEnvironment>()) {
+    if (!e->enabled()) continue;
+    frame_.environment = e->settings();
+    break;
+  }
+
+  frame_.particles.swap(particles_);
+  frame_.particleBatches.swap(particleBatches_);
+  particles_.clear();
+  particleBatches_.clear();
+  frame_.screen = &screen_;
+}
+
+const FrameData& RenderSystem::buildFrame() {
+  gather();
+  return frame_;
+}
+
+void RenderSystem::draw(World&) {
+  const auto start = std::chrono::steady_clock::now();
+  if (mode_ == Mode::Null) {
+    // Headless: nothing is gathered or drawn; submissions are only counted.
+    stats_ = {};
+    stats_.particles = nullParticles_;
+    nullParticles_ = 0;
+    return;
+  }
+  gather();
+  RenderStats s;
+  s.cameras = int(frame_.cameras.size());
+  s.lines = int(frame_.lines.size());
+  s.texts = int(frame_.texts.size());
+  for (const auto& b : frame_.particleBatches) s.particles += int(b.count);
+  backend_->render(frame_, s);
+  drewOnce_ = true;
+  // Keep the particle buffers' capacity for the next frame.
+  particles_.swap(frame_.particles);
+  particleBatches_.swap(frame_.particleBatches);
+  particles_.clear();
+  particleBatches_.clear();
+  s.cpuMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  stats_ = s;
+}
+
+void RenderSystem::endFrame(World&) {
+  // The 2D list goes on top now, after the gui phase has added to it.
+  if (mode_ != Mode::Null && drewOnce_) {
+    const auto start = std::chrono::steady_clock::now();
+    backend_->overlay(screen_, stats_);
+    backend_->finish();
+    stats_.cpuMilliseconds +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  }
+  screen_.clear();
+  if (!screenshots_.empty()) writePendingScreenshots();
+}
+
+void RenderSystem::requestScreenshot(std::filesystem::path file) {
+  if (mode_ == Mode::Null && world_.options().headless) enableOffscreen();
+  screenshots_.push_back(std::move(file));
+}
+
+void RenderSystem::writePendingScreenshots() {
+  for (const auto& file : screenshots_) {
+    std::string error;
+    if (saveScreenshot(file, error)) {
+      world_.log().info("screenshot written to " + file.string());
+    } else {
+      world_.log().warning("screenshot " + file.string() + " not written: " + error);
+    }
+  }
+  screenshots_.clear();
+}
+
+bool RenderSystem::readPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+  return drewOnce_ && backend_->readPixels(rgba, width, height);
+}
+
+bool RenderSystem::saveScreenshot(const std::filesystem::path& file, std::string& error) {
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  if (!readPixels(rgba, w, h)) {
+    error = backend_->drawsPixels() ? "no frame has been drawn yet" : "nothing is drawn (no display)";
+    return false;
+  }
+  return writePng(file, rgba, w, h, error);
+}
+
+bool writePng(const std::filesystem::path& file, const std::vector<uint8_t>& rgba, int width, int height,
+              std::string& error) {
+  if (width <= 0 || height <= 0 || rgba.size() != size_t(width) * size_t(height) * 4) {
+    error = "image size does not match its pixels";
+    return false;
+  }
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  std::vector<uint8_t> flipped(rgba.size());
+  const size_t row = size_t(width) * 4;
+  for (int y = 0; y < height; ++y) {
+    std::copy_n(rgba.begin() + long(size_t(height - 1 - y) * row), row, flipped.begin() + long(size_t(y) * row));
+  }
+  if (!stbi_write_png(file.string().c_str(), width, height, 4, flipped.data(), int(row))) {
+    error = "cannot write " + file.string();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace fw

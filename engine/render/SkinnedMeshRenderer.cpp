@@ -1,0 +1,5 @@
+#include "engine/render/SkinnedMeshRenderer.h"
+
+namespace fw {
+FW_REGISTER_TYPE(SkinnedMeshRenderer);
+}
