@@ -85,7 +85,6 @@ void UiSystem::addPresenter(Hook hook) { presenters().push_back(std::move(hook))
 void UiSystem::setScreenSize(Vec2 size) {
   if (size.x <= 0 || size.y <= 0 || size == screen_) return;
   screen_ = size;
-  targetsDirty_ = true;
 }
 
 // ---------------------------------------------------------------- canvases
@@ -95,13 +94,11 @@ uint64_t UiSystem::canvasEnabled(Canvas& canvas) {
     canvases_.emplace_back(canvas);
   }
   canvasesSorted_ = false;
-  targetsDirty_ = true;
   return nextCanvasSerial_++;
 }
 
 void UiSystem::canvasDisabled(Canvas& canvas) {
   std::erase_if(canvases_, [&](const Ref<Canvas>& c) { return !c || c.get() == &canvas; });
-  targetsDirty_ = true;
 }
 
 void UiSystem::sortCanvases() {
@@ -148,12 +145,15 @@ void UiSystem::rebuildTargets() {
     };
     visit(canvas->object());
   }
-  targetsFrame_ = world_.time().frameCount();
-  targetsDirty_ = false;
 }
 
 Graphic* UiSystem::raycast(Vec2 screen) {
-  if (targetsDirty_ || targetsFrame_ != world_.time().frameCount()) rebuildTargets();
+  // Sorting orders and the hierarchy may have changed since the last look.
+  rebuildTargets();
+  return topmostTarget(screen);
+}
+
+Graphic* UiSystem::topmostTarget(Vec2 screen) const {
   for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
     Graphic* g = it->graphic.get();
     if (!g || !it->canvasRef || !g->isActiveAndEnabled() || !g->raycastTarget() || !it->canvas->isOverlay()) continue;
@@ -165,7 +165,7 @@ Graphic* UiSystem::raycast(Vec2 screen) {
 }
 
 std::vector<Graphic*> UiSystem::raycastAll(Vec2 screen) {
-  if (targetsDirty_ || targetsFrame_ != world_.time().frameCount()) rebuildTargets();
+  rebuildTargets();
   std::vector<Graphic*> out;
   for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
     Graphic* g = it->graphic.get();
@@ -178,12 +178,14 @@ std::vector<Graphic*> UiSystem::raycastAll(Vec2 screen) {
 // ---------------------------------------------------------------- input
 
 void UiSystem::feedTouch(int fingerId, Vec2 position, PointerPhase phase) {
-  touches_.push_back({fingerId, position, phase});
+  queued_.push_back({QueuedInput::Touch, fingerId, position, phase, {}, {}});
 }
 
-void UiSystem::feedText(std::string text) { texts_.push_back(std::move(text)); }
+void UiSystem::feedText(std::string text) {
+  queued_.push_back({QueuedInput::Text, 0, Vec2(0), PointerPhase::Down, std::move(text), {}});
+}
 
-void UiSystem::feedKey(UiKey key) { keys_.push_back(key); }
+void UiSystem::feedKey(UiKey key) { queued_.push_back({QueuedInput::Key, 0, Vec2(0), PointerPhase::Down, {}, key}); }
 
 SceneObject* UiSystem::pressedObject(int fingerId) const {
   auto it = pointers_.find(fingerId);
@@ -198,56 +200,61 @@ void UiSystem::setFocusedField(InputField* field) {
 
 void UiSystem::deliverInput() {
   World::Scope scope(world_);
-  rebuildTargets();
-  std::vector<QueuedTouch> touches;
-  touches.swap(touches_);
-  for (const auto& t : touches) {
-    const float h = screen_.y;
-    const Vec2 guiPos(t.position.x, h - t.position.y);
-    switch (t.phase) {
-      case PointerPhase::Down:
-        pointerDown(t.finger, t.position);
-        if (t.finger == 0) gui_->queue({GuiEventType::MouseDown, guiPos});
-        break;
-      case PointerPhase::Move:
-        pointerMove(t.finger, t.position);
-        if (t.finger == 0) gui_->queue({GuiEventType::MouseDrag, guiPos});
-        break;
-      case PointerPhase::Up:
-      case PointerPhase::Cancel:
-        pointerUp(t.finger, t.position, t.phase == PointerPhase::Cancel);
-        if (t.finger == 0) gui_->queue({GuiEventType::MouseUp, guiPos});
-        break;
+  std::vector<QueuedInput> queued;
+  queued.swap(queued_);
+  for (const auto& q : queued) {
+    switch (q.kind) {
+      case QueuedInput::Touch: deliverTouch(q); break;
+      case QueuedInput::Text: deliverText(q.text); break;
+      case QueuedInput::Key: deliverKey(q.key); break;
     }
   }
+}
 
-  std::vector<std::string> texts;
-  texts.swap(texts_);
-  for (const auto& s : texts) {
-    keyboard_->typed(s);
-    if (InputField* f = focused_.get()) f->typeText(s);
-    // The GUI takes typed text a character at a time.
-    for (size_t i = 0; i < s.size();) {
-      size_t n = 1;
-      while (i + n < s.size() && (static_cast<unsigned char>(s[i + n]) & 0xC0) == 0x80) ++n;
-      gui_->queue({GuiEventType::KeyDown, Vec2(0), std::nullopt, s.substr(i, n)});
-      i += n;
-    }
+void UiSystem::deliverTouch(const QueuedInput& t) {
+  const Vec2 guiPos(t.position.x, screen_.y - t.position.y);
+  // A handler may have opened or closed something since the last touch.
+  if (t.phase != PointerPhase::Move) rebuildTargets();
+  switch (t.phase) {
+    case PointerPhase::Down:
+      pointerDown(t.finger, t.position);
+      if (t.finger == 0) gui_->queue({GuiEventType::MouseDown, guiPos});
+      break;
+    case PointerPhase::Move:
+      pointerMove(t.finger, t.position);
+      if (t.finger == 0) gui_->queue({GuiEventType::MouseDrag, guiPos});
+      break;
+    case PointerPhase::Up:
+    case PointerPhase::Cancel:
+      pointerUp(t.finger, t.position, t.phase == PointerPhase::Cancel);
+      if (t.finger == 0) gui_->queue({GuiEventType::MouseUp, guiPos});
+      break;
   }
-  std::vector<UiKey> keys;
-  keys.swap(keys_);
-  for (const UiKey k : keys) {
-    if (k == UiKey::Backspace) keyboard_->erased();
-    if (InputField* f = focused_.get()) f->pressKey(k);
-    gui_->queue({GuiEventType::KeyDown, Vec2(0), k, {}});
+}
+
+void UiSystem::deliverText(const std::string& s) {
+  keyboard_->typed(s);
+  if (InputField* f = focused_.get()) f->typeText(s);
+  // The GUI takes typed text a character at a time.
+  for (size_t i = 0; i < s.size();) {
+    size_t n = 1;
+    while (i + n < s.size() && (static_cast<unsigned char>(s[i + n]) & 0xC0) == 0x80) ++n;
+    gui_->queue({GuiEventType::KeyDown, Vec2(0), std::nullopt, s.substr(i, n)});
+    i += n;
   }
+}
+
+void UiSystem::deliverKey(UiKey k) {
+  if (k == UiKey::Backspace) keyboard_->erased();
+  if (InputField* f = focused_.get()) f->pressKey(k);
+  gui_->queue({GuiEventType::KeyDown, Vec2(0), k, {}});
 }
 
 void UiSystem::pointerDown(int finger, Vec2 position) {
   if (pointers_.count(finger)) pointerUp(finger, position, true);  // its lift never came
   Pointer p;
   p.position = p.pressPosition = position;
-  Graphic* g = raycast(position);
+  Graphic* g = topmostTarget(position);
   SceneObject* hit = g ? &g->object() : nullptr;
   if (InputField* f = focused_.get(); f && !isSelfOrAncestor(f->object(), hit)) f->deactivate();
   if (hit) {
@@ -291,7 +298,7 @@ void UiSystem::pointerUp(int finger, Vec2 position, bool cancelled) {
   if (it->second.position != position) pointerMove(finger, position);
   const Pointer p = it->second;
   pointers_.erase(it);
-  Graphic* g = cancelled ? nullptr : raycast(position);
+  Graphic* g = cancelled ? nullptr : topmostTarget(position);
   SceneObject* hit = g ? &g->object() : nullptr;
   PointerEvent e{finger, position, Vec2(0), p.pressPosition, p.dragging, hit, p.press.get()};
   send<PointerUpHandler>(world_, p.up.get(), "onPointerUp", [&](PointerUpHandler& h) { h.onPointerUp(e); });
@@ -365,7 +372,6 @@ void UiSystem::gui(World& world) {
 void UiSystem::sceneLoaded(World&) {
   pointers_.clear();
   focused_.reset();
-  targetsDirty_ = true;
 }
 
 }  // namespace fw

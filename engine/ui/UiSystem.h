@@ -121,13 +121,21 @@ class UiSystem : public WorldSystem {
     Canvas* canvas = nullptr;
     Ref<Canvas> canvasRef;
   };
-  struct QueuedTouch {
-    int finger;
-    Vec2 position;
-    PointerPhase phase;
+  // Touches, typed text and keys, in the order they came.
+  struct QueuedInput {
+    enum Kind { Touch, Text, Key } kind;
+    int finger = 0;
+    Vec2 position{0};
+    PointerPhase phase = PointerPhase::Down;
+    std::string text;
+    UiKey key = UiKey::Return;
   };
 
   void rebuildTargets();
+  Graphic* topmostTarget(Vec2 screen) const;
+  void deliverTouch(const QueuedInput& t);
+  void deliverText(const std::string& s);
+  void deliverKey(UiKey k);
   void sortCanvases();
   void pointerDown(int finger, Vec2 position);
   void pointerMove(int finger, Vec2 position);
@@ -138,16 +146,12 @@ class UiSystem : public WorldSystem {
   World& world_;
   Vec2 screen_{1280, 720};
   float dragThreshold_ = 5;
-  std::vector<QueuedTouch> touches_;
-  std::vector<std::string> texts_;
-  std::vector<UiKey> keys_;
+  std::vector<QueuedInput> queued_;
   std::map<int, Pointer> pointers_;
   std::vector<Ref<Canvas>> canvases_;
   bool canvasesSorted_ = false;
   uint64_t nextCanvasSerial_ = 1;
   std::vector<Target> targets_;
-  uint64_t targetsFrame_ = ~uint64_t(0);
-  bool targetsDirty_ = true;
   std::vector<Ref<Graphic>> fading_;
   std::vector<Ref<Selectable>> selectables_;
   Ref<InputField> focused_;
