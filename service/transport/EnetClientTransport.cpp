@@ -69,6 +69,7 @@ bool EnetClientTransport::poll(TransportEvent& event) {
   while (enet_host_service(host_, &ev, 0) > 0) {
     switch (ev.type) {
       case ENET_EVENT_TYPE_CONNECT:
+        keepFullWindow(ev.peer);
         event = TransportEvent{};
         event.kind = TransportEvent::Kind::Connected;
         return true;
@@ -104,6 +105,8 @@ void EnetClientTransport::disconnect() {
   enet_host_flush(host_);
   finished_ = true;
 }
+
+int EnetClientTransport::socketHandle() const { return host_ ? static_cast<int>(host_->socket) : -1; }
 
 void EnetClientTransport::flush() {
   if (host_) enet_host_flush(host_);

@@ -24,6 +24,8 @@ class EnetClientTransport : public ClientTransport {
   void send(std::span<const std::uint8_t> data, Delivery delivery) override;
   void disconnect() override;
   void flush() override;
+  // The UDP socket, for programs that wait on many clients at once.
+  int socketHandle() const;
 
  private:
   EnetClientTransport() = default;

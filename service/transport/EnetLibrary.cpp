@@ -19,6 +19,13 @@ bool EnetLibrary::ensure(std::string* error) {
   return ok;
 }
 
+// ENet's packet throttle shrinks a peer's send window and drops unreliable
+// packets when round trips jitter; for small game messages that turns a
+// brief stall into tens of milliseconds of queueing. Keep the window open.
+void keepFullWindow(ENetPeer* peer) {
+  enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
+}
+
 bool splitHostPort(const std::string& address, std::string& host, unsigned short& port) {
   const auto colon = address.rfind(':');
   if (colon == std::string::npos || colon == 0 || colon + 1 >= address.size()) return false;

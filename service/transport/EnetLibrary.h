@@ -4,6 +4,8 @@
 
 #include <string>
 
+struct _ENetPeer;
+
 namespace fw::service {
 
 class EnetLibrary {
@@ -11,6 +13,9 @@ class EnetLibrary {
   // False (with a reason) when the library could not start.
   static bool ensure(std::string* error = nullptr);
 };
+
+// Holds a peer's send window fully open (see EnetServerTransport.cpp).
+void keepFullWindow(_ENetPeer* peer);
 
 // "host:port" split into its parts; false when it is not of that form or the
 // port is not 1..65535.

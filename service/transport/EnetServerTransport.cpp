@@ -47,6 +47,10 @@ std::unique_ptr<EnetServerTransport> EnetServerTransport::listen(const std::stri
     if (error) *error = "cannot listen on " + bindAddress + ":" + std::to_string(port) + " (port in use?)";
     return nullptr;
   }
+  // One socket carries every client: give bursts room rather than drop them
+  // (the kernel caps this at its own maximum).
+  enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 4 * 1024 * 1024);
+  enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, 4 * 1024 * 1024);
   std::unique_ptr<EnetServerTransport> transport(new EnetServerTransport());
   transport->host_ = host;
   transport->pending_ = std::make_unique<Pending>();
@@ -84,6 +88,7 @@ bool EnetServerTransport::take(TransportEvent& event) {
       case ENET_EVENT_TYPE_CONNECT: {
         const PeerId fresh = nextPeer_++;
         ev.peer->data = reinterpret_cast<void*>(toTag(fresh));
+        keepFullWindow(ev.peer);
         peers_[fresh] = ev.peer;
         event = TransportEvent{};
         event.kind = TransportEvent::Kind::Connected;

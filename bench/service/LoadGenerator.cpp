@@ -1,0 +1,386 @@
+// fw-loadgen: N clients in M rooms against a real fireworks-server on
+// loopback, each sending remote calls and transform updates at a set rate.
+// Reports relayed messages per second, relay latency p50/p99 and the
+// server's CPU use and memory.
+//
+//   fw-loadgen [--rooms 100] [--players 8] [--rate 36] [--transform-share 0.5]
+//              [--seconds 10] [--threads 8] [--idle N] [--server-binary PATH]
+//
+// --idle N connects N clients that send nothing but keep-alives, holds them
+// for --seconds and reports the server's memory per connection instead.
+#include "service/client/RoomClient.h"
+#include "service/transport/EnetClientTransport.h"
+
+#include <sys/epoll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace fw::service;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+std::int32_t microsNow() {
+  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
+  return static_cast<std::int32_t>(us & 0x7fffffff);
+}
+
+struct Options {
+  int rooms = 100;
+  int players = 8;
+  double rate = 36;  // messages per second per client
+  double transformShare = 0.5;
+  double seconds = 10;
+  int threads = 8;
+  int idle = 0;
+  std::string serverBinary = FW_SERVER_BINARY;
+};
+
+// A fireworks-server child process.
+class Server {
+ public:
+  explicit Server(const std::string& binary, int maxPlayers) {
+    int out[2];
+    if (pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      close(out[1]);
+      const std::string max = std::to_string(maxPlayers);
+      execl(binary.c_str(), binary.c_str(), "--port", "0", "--bind", "127.0.0.1", "--max-players", max.c_str(),
+            "--max-rooms", "5000", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    out_ = fdopen(out[0], "r");
+    char line[512];
+    if (fgets(line, sizeof line, out_)) {
+      const std::string s = line;
+      const auto colon = s.rfind(':', s.find(" ("));
+      if (colon != std::string::npos) port_ = std::atoi(s.c_str() + colon + 1);
+    }
+    // Keep reading so the stats lines never fill the pipe.
+    reader_ = std::thread([this] {
+      char l[512];
+      while (fgets(l, sizeof l, out_)) lastLines_ += l;
+    });
+  }
+  ~Server() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (reader_.joinable()) reader_.join();
+    if (out_) fclose(out_);
+  }
+  int port() const { return port_; }
+  // Seconds of CPU (user + system) used so far.
+  double cpuSeconds() const {
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    std::istringstream rest(text.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+      if (i == 14) utime = std::stoull(field);
+      if (i == 15) stime = std::stoull(field);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
+  long rssKb() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
+    return 0;
+  }
+  const std::string& printed() const { return lastLines_; }
+
+ private:
+  pid_t pid_ = -1;
+  FILE* out_ = nullptr;
+  int port_ = 0;
+  std::thread reader_;
+  std::string lastLines_;
+};
+
+struct Counters {
+  std::atomic<bool> measuring{false};
+  std::atomic<std::uint64_t> relayedCalls{0};
+  std::atomic<std::uint64_t> relayedTransforms{0};
+  std::atomic<std::uint64_t> errors{0};
+};
+
+// Remembers the socket of the connection it opens, so a thread can wait on
+// all its clients' sockets at once instead of polling each.
+class SocketConnector : public ClientConnector {
+ public:
+  ConnectResult connect(const std::string& address) override {
+    ConnectResult result = EnetClientTransport::connect(address);
+    if (result.transport) {
+      fd = static_cast<EnetClientTransport&>(*result.transport).socketHandle();
+      const int size = 1024 * 1024;
+      setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    }
+    return result;
+  }
+  int fd = -1;
+};
+
+class LoadClient : public ClientListener {
+ public:
+  LoadClient(const std::string& address, std::string room, Counters& counters, std::vector<std::uint32_t>& latencies)
+      : room_(std::move(room)), counters_(counters), latencies_(latencies) {
+    ClientSettings settings;
+    settings.nickName = "load";
+    settings.regions.overrideAll(address);
+    settings.log = [this](LogLevel level, const std::string&) {
+      if (level != LogLevel::Info) ++counters_.errors;
+    };
+    client_ = std::make_unique<RoomClient>(settings, connector_);
+    client_->setListener(this);
+    client_->connectUsingSettings();
+  }
+
+  void onConnectedToMaster() override {
+    if (!room_.empty() && !client_->inRoom()) client_->createRoom(room_);
+  }
+  void onCreateRoomFailed(int code, const std::string&) override {
+    if (code == static_cast<int>(FailureCode::RoomNameTaken))
+      client_->joinRoom(room_);
+    else
+      ++counters_.errors;
+  }
+  void onJoinRoomFailed(int, const std::string&) override { ++counters_.errors; }
+  void onJoinedRoom() override { view_ = client_->instantiate("LoadBox", {0, 1, 0}, {1, 0, 0, 0}); }
+  void onDisconnected(DisconnectCause) override { ++counters_.errors; }
+  void onRemoteCall(const RemoteCallEvent& call) override {
+    if (call.local || !counters_.measuring) return;
+    ++counters_.relayedCalls;
+    if (!call.args.empty()) {
+      if (const auto* sent = std::get_if<std::int32_t>(&call.args[0])) {
+        const auto delta = static_cast<std::uint32_t>((microsNow() - *sent) & 0x7fffffff);
+        if (latencies_.size() < latencies_.capacity()) latencies_.push_back(delta);
+      }
+    }
+  }
+  void onTransformUpdate(std::uint32_t, const glm::vec3&, const glm::quat&) override {
+    if (counters_.measuring) ++counters_.relayedTransforms;
+  }
+
+  bool ready() const { return client_->inRoom() || (room_.empty() && client_->isConnectedAndReady()); }
+  std::size_t roomSize() const { return client_->inRoom() ? client_->currentRoom()->players.size() : 0; }
+
+  void sendOne(bool transform) {
+    if (!view_) return;
+    if (transform) {
+      step_ += 0.1f;
+      client_->sendTransform(view_, {step_, 1, 0}, {1, 0, 0, 0});
+    } else {
+      client_->remoteCall(view_, "PhotosMenyala", {microsNow()});
+    }
+  }
+  void service() { client_->service(); }
+  int fd() const { return connector_.fd; }
+
+ private:
+  SocketConnector connector_;
+  std::string room_;
+  Counters& counters_;
+  std::vector<std::uint32_t>& latencies_;
+  std::unique_ptr<RoomClient> client_;
+  std::uint32_t view_ = 0;
+  float step_ = 0;
+};
+
+bool parse(int argc, char** argv, Options& o) {
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string key = argv[i];
+    const char* v = argv[i + 1];
+    if (key == "--rooms")
+      o.rooms = std::atoi(v);
+    else if (key == "--players")
+      o.players = std::atoi(v);
+    else if (key == "--rate")
+      o.rate = std::atof(v);
+    else if (key == "--transform-share")
+      o.transformShare = std::atof(v);
+    else if (key == "--seconds")
+      o.seconds = std::atof(v);
+    else if (key == "--threads")
+      o.threads = std::max(1, std::atoi(v));
+    else if (key == "--idle")
+      o.idle = std::atoi(v);
+    else if (key == "--server-binary")
+      o.serverBinary = v;
+    else
+      return false;
+  }
+  return argc % 2 == 1;
+}
+
+double percentile(std::vector<std::uint32_t>& v, double p) {
+  if (v.empty()) return 0;
+  const auto k = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1));
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
+  return v[k] / 1000.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (!parse(argc, argv, o)) {
+    std::fprintf(stderr,
+                 "usage: fw-loadgen [--rooms M] [--players K] [--rate R] [--transform-share F] [--seconds S]\n"
+                 "                  [--threads T] [--idle N] [--server-binary PATH]\n");
+    return 2;
+  }
+  rlimit files{};
+  getrlimit(RLIMIT_NOFILE, &files);
+  files.rlim_cur = files.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &files);
+
+  const int clients = o.idle > 0 ? o.idle : o.rooms * o.players;
+  Server server(o.serverBinary, clients + 64);
+  if (server.port() == 0) {
+    std::fprintf(stderr, "fw-loadgen: could not start %s\n", o.serverBinary.c_str());
+    return 1;
+  }
+  const std::string address = "127.0.0.1:" + std::to_string(server.port());
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const long rssBefore = server.rssKb();
+
+  Counters counters;
+  std::atomic<int> ready{0};
+  std::atomic<bool> go{false};
+  std::atomic<bool> stop{false};
+  std::vector<std::vector<std::uint32_t>> latencies(static_cast<std::size_t>(o.threads));
+  std::vector<std::thread> workers;
+  for (int t = 0; t < o.threads; ++t) {
+    workers.emplace_back([&, t] {
+      auto& lat = latencies[static_cast<std::size_t>(t)];
+      lat.reserve(4'000'000 / static_cast<std::size_t>(o.threads));
+      std::vector<std::unique_ptr<LoadClient>> mine;
+      for (int i = t; i < clients; i += o.threads) {
+        const std::string room = o.idle > 0 ? std::string() : "load-" + std::to_string(i / o.players);
+        mine.push_back(std::make_unique<LoadClient>(address, room, counters, lat));
+      }
+      // Join up.
+      bool counted = false;
+      while (!stop && !go) {
+        bool all = true;
+        for (auto& c : mine) {
+          c->service();
+          all = all && c->ready() && (o.idle > 0 || c->roomSize() == static_cast<std::size_t>(o.players));
+        }
+        if (all && !counted) {
+          counted = true;
+          ++ready;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+      }
+      // Send at the rate, spread over the clients; service a client when its
+      // socket has data, after it sent, and every 20 ms for ENet's upkeep.
+      const int epfd = epoll_create1(0);
+      for (std::size_t i = 0; i < mine.size(); ++i) {
+        epoll_event ev{};
+        ev.events = EPOLLIN;
+        ev.data.u64 = i;
+        epoll_ctl(epfd, EPOLL_CTL_ADD, mine[i]->fd(), &ev);
+      }
+      const double perClient = o.idle > 0 ? 0.0 : o.rate;
+      // Spread the clients' phases: real players do not send in lockstep.
+      std::vector<double> due(mine.size(), 0.0);
+      for (std::size_t i = 0; i < due.size(); ++i)
+        due[i] = static_cast<double>((i * 7919 + t * 104729) % 1000) / 1000.0;
+      std::vector<epoll_event> ready(mine.size());
+      std::uint64_t sent = 0;
+      auto last = Clock::now();
+      auto nextUpkeep = last;
+      while (!stop) {
+        const int n = epoll_wait(epfd, ready.data(), static_cast<int>(ready.size()), 1);
+        for (int k = 0; k < n; ++k) mine[ready[static_cast<std::size_t>(k)].data.u64]->service();
+        const auto now = Clock::now();
+        const double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        for (std::size_t i = 0; i < mine.size(); ++i) {
+          due[i] += dt * perClient;
+          bool any = false;
+          while (due[i] >= 1.0) {
+            due[i] -= 1.0;
+            // A fixed share of the messages are transform updates.
+            const bool transform = static_cast<double>((sent++ * 7919) % 1000) < o.transformShare * 1000.0;
+            mine[i]->sendOne(transform);
+            any = true;
+          }
+          if (any) mine[i]->service();
+        }
+        if (now >= nextUpkeep) {
+          nextUpkeep = now + std::chrono::milliseconds(20);
+          for (auto& c : mine) c->service();
+        }
+      }
+      close(epfd);
+    });
+  }
+
+  const auto joinDeadline = Clock::now() + std::chrono::seconds(60);
+  while (ready < o.threads && Clock::now() < joinDeadline) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (ready < o.threads) {
+    std::fprintf(stderr, "fw-loadgen: not every client got into its room within 60 s\n");
+    stop = true;
+    for (auto& w : workers) w.join();
+    return 1;
+  }
+  const long rssConnected = server.rssKb();
+  const std::uint64_t errorsAtStart = counters.errors;
+  go = true;
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // settle into the rate
+  const double cpu0 = server.cpuSeconds();
+  const auto t0 = Clock::now();
+  counters.measuring = true;
+  std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
+  counters.measuring = false;
+  const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+  const double cpu1 = server.cpuSeconds();
+  const long rssEnd = server.rssKb();
+  stop = true;
+  for (auto& w : workers) w.join();
+
+  std::vector<std::uint32_t> all;
+  for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
+  const double relayed = static_cast<double>(counters.relayedCalls + counters.relayedTransforms);
+  std::printf("clients %d in %d rooms, %.0f msg/s each (%.0f%% transforms), %.1f s measured\n", clients,
+              o.idle > 0 ? 0 : o.rooms, o.idle > 0 ? 0.0 : o.rate, o.transformShare * 100, wall);
+  std::printf("relayed messages: %.0f/s (%llu calls, %llu transform updates)\n", relayed / wall,
+              static_cast<unsigned long long>(counters.relayedCalls.load()),
+              static_cast<unsigned long long>(counters.relayedTransforms.load()));
+  std::printf("relay latency of remote calls: p50 %.2f ms, p99 %.2f ms (%zu samples)\n", percentile(all, 0.5),
+              percentile(all, 0.99), all.size());
+  std::printf("server CPU: %.0f%% of one core; memory: %ld KB before clients, %ld KB connected, %ld KB at end\n",
+              100.0 * (cpu1 - cpu0) / wall, rssBefore, rssConnected, rssEnd);
+  std::printf("server memory per connection: %.1f KB\n",
+              static_cast<double>(rssEnd - rssBefore) / static_cast<double>(clients));
+  std::printf("client errors: %llu\n", static_cast<unsigned long long>(counters.errors - errorsAtStart));
+  return counters.errors > errorsAtStart ? 1 : 0;
+}
