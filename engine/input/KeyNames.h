@@ -1,0 +1,17 @@
+/*
+ * Key names as the game and the bindings file write them ("Escape",
+ * "Return", "Space", "1", "Left Shift", "F11", "Mouse 0"). Lookups ignore
+ * case and spaces and accept a few other spellings ("Alpha1", "LeftShift",
+ * "Enter", "UpArrow", "Mouse Left").
+ */
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace fw {
+
+// The one spelling key states are kept under.
+std::string canonicalKeyName(std::string_view name);
+
+}  // namespace fw
