@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DirectionalLight.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/PointLight.h"
+#include "engine/render/RenderEnvironment.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/TextMesh.h"
+
+namespace fw {
+namespace {
+
+class RenderSystemTest : public ::testing::Test {
+ protected:
+  World world{WorldOptions{.launch = {{"render", "null"}}}};
+  World::Scope scope{world};
+  RenderSystem& render = world.system<RenderSystem>();
+
+  MeshRenderer& box(const char* name, Vec3 at) {
+    auto& o = world.createObject(name);
+    o.transform().setPosition(at);
+    auto& r = o.addComponent<MeshRenderer>();
+    r.mesh = Mesh::box();
+    return r;
+  }
+};
+
+TEST_F(RenderSystemTest, HeadlessDrawsNothingAndGathersNothing) {
+  EXPECT_EQ(render.mode(), RenderSystem::Mode::Null);
+  EXPECT_FALSE(render.drawsPixels());
+  EXPECT_EQ(render.screenSize(), Vec2(1280, 720));
+  world.createObject("Cam").addComponent<Camera>();
+  box("Box", {0, 0, 5});
+  const std::vector<Vec3> p = {{0, 0, 0}, {1, 1, 1}};
+  const std::vector<float> s = {1, 1};
+  const std::vector<Color> c = {Color::red(), Color::blue()};
+  render.submitParticles({.positions = p, .sizes = s, .colors = c});
+  render.screen().rect({{0, 0}, {10, 10}}, Color::white());
+  world.step(1.0 / 60);
+  EXPECT_EQ(render.stats().meshes, 0);
+  EXPECT_EQ(render.stats().particles, 2);  // counted, not kept
+  EXPECT_TRUE(render.screen().empty());
+  std::string error;
+  EXPECT_FALSE(render.saveScreenshot("never.png", error));
+  EXPECT_NE(error.find("nothing is drawn"), std::string::npos);
+}
+
+TEST_F(RenderSystemTest, TheFrameHoldsWhatIsSwitchedOn) {
+  box("Shown", {0, 0, 5});
+  box("Off", {0, 0, 6}).setEnabled(false);
+  box("Hidden", {0, 0, 7}).object().setActive(false);
+  auto& body = world.createObject("Body").addComponent<SkinnedMeshRenderer>();
+  body.mesh = Mesh::capsule();
+  world.createObject("Empty").addComponent<MeshRenderer>();  // no mesh yet
+
+  auto& lineObj = world.createObject("Line");
+  lineObj.transform().setPosition({10, 0, 0});
+  auto& line = lineObj.addComponent<LineRenderer>();
+  line.useWorldSpace = false;
+  line.positions = {{0, 0, 0}, {0, 1, 0}};
+  world.createObject("Tag").addComponent<TextMesh>().text = "Budi";
+
+  const FrameData& f = render.buildFrame();
+  ASSERT_EQ(f.meshes.size(), 2u);
+  EXPECT_EQ(f.meshes[0].center, Vec3(0, 0, 5));
+  EXPECT_EQ(f.meshes[1].mesh->name(), "capsule");
+  ASSERT_EQ(f.lines.size(), 1u);
+  EXPECT_EQ(f.linePoints[f.lines[0].first + 1], Vec3(10, 1, 0));
+  if (Font::defaultFont()) {
+    EXPECT_EQ(f.texts.size(), 1u);
+  }
+}
+
+TEST_F(RenderSystemTest, TheNearestPointLightsAreKept) {
+  auto& cam = world.createObject("Cam");
+  cam.addComponent<Camera>();
+  for (int i = 0; i < 12; ++i) {
+    auto& o = world.createObject("Flash");
+    o.transform().setPosition({0, 0, float(10 + i * 10)});
+    o.addComponent<PointLight>().range = 5;
+  }
+  world.createObject("Off").addComponent<PointLight>().setEnabled(false);
+  auto& moon = world.createObject("Moon");
+  moon.transform().setEulerAngles({90, 0, 0});
+  moon.addComponent<DirectionalLight>().intensity = 2;
+  auto& env = world.createObject("Env").addComponent<RenderEnvironment>();
+  env.fogEnd = 42;
+
+  const FrameData& f = render.buildFrame();
+  ASSERT_EQ(f.lights.pointCount, kMaxPointLights);
+  for (int i = 0; i < kMaxPointLights; ++i) EXPECT_LE(f.lights.points[size_t(i)].position.z, 80.0f);
+  EXPECT_TRUE(f.lights.directional);
+  EXPECT_NEAR(f.lights.direction.y, -1, 1e-5);
+  EXPECT_EQ(f.environment.fogEnd, 42);
+}
+
+TEST_F(RenderSystemTest, ParticleArraysOfDifferentLengthsAreRefused) {
+  LogCapture log(world.log());
+  const std::vector<Vec3> p = {{0, 0, 0}, {1, 1, 1}};
+  const std::vector<float> s = {1};
+  const std::vector<Color> c = {Color::red(), Color::blue()};
+  render.submitParticles({.positions = p, .sizes = s, .colors = c});
+  EXPECT_TRUE(log.contains("differ in length"));
+  world.step(1.0 / 60);
+  EXPECT_EQ(render.stats().particles, 0);
+}
+
+TEST_F(RenderSystemTest, RenderersComeFromContent) {
+  auto tpl = world.content().templateFromText("Crate", R"({"objects": [{"name": "Crate", "components": [
+      {"type": "MeshRenderer", "mesh": {"shape": "box", "size": [2, 2, 2]}, "color": "#ff0000"},
+      {"type": "Camera", "fieldOfView": 50, "clear": "DepthOnly", "cullingMask": 4},
+      {"type": "TextMesh", "text": "hi", "anchor": "LowerCenter"}]}]})");
+  SceneObject& o = world.instantiate(TemplateRef(tpl));
+  const MeshRenderer* r = o.getComponent<MeshRenderer>();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->mesh->boundsMax(), Vec3(1));
+  EXPECT_EQ(r->drawnMaterial().color, Color::red());
+  const Camera* c = o.getComponent<Camera>();
+  EXPECT_EQ(c->clear, CameraClear::DepthOnly);
+  EXPECT_TRUE(c->seesLayer(2));
+  EXPECT_FALSE(c->seesLayer(0));
+
+  try {
+    world.content().templateFromText("Bad", R"({"objects": [{"name": "Bad", "components": [
+        {"type": "MeshRenderer", "mesh": {"shape": "torus"}}]}]})");
+    ADD_FAILURE() << "a torus loaded";
+  } catch (const ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find("unknown mesh shape \"torus\""), std::string::npos) << e.what();
+  }
+}
+
+TEST(MaterialTest, ARenderersOwnCopyLeavesTheSharedOneAlone) {
+  auto shared = Material::make(ShaderKind::Liquid);
+  shared->setFloat("_FillAmount", 0.25f);
+  World world;
+  auto& a = world.createObject("A").addComponent<MeshRenderer>();
+  auto& b = world.createObject("B").addComponent<MeshRenderer>();
+  a.setSharedMaterial(shared);
+  b.setSharedMaterial(shared);
+  const int fill = Material::propertyId("_FillAmount");
+  EXPECT_EQ(fill, Material::propertyId("_FillAmount"));
+  EXPECT_NE(fill, Material::propertyId("_LiquidRotation"));
+  a.material()->setFloat(fill, 0.9f);
+  a.material()->setMatrix("_LiquidRotation", glm::mat4_cast(angleAxis(10, {1, 0, 0})));
+  EXPECT_EQ(a.material(), a.material());  // one copy
+  EXPECT_FLOAT_EQ(a.drawnMaterial().getFloat(fill), 0.9f);
+  EXPECT_FLOAT_EQ(b.drawnMaterial().getFloat(fill), 0.25f);
+  EXPECT_EQ(b.drawnMaterial().getMatrix("_LiquidRotation"), Mat4(1));
+  EXPECT_EQ(a.drawnMaterial().shader, ShaderKind::Liquid);
+}
+
+TEST(MaterialTest, MaterialsAreResources) {
+  const auto root = std::filesystem::temp_directory_path() / ("fw-render-test-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "resources");
+  std::ofstream(root / "resources" / "Juice.json")
+      << R"({"type": "Material", "shader": "Liquid", "color": [1, 0.5, 0], "floats": {"_FillAmount": 0.3}})";
+  {
+    World world({.contentRoot = root});
+    auto m = world.content().resource<Material>("Juice");
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->shader, ShaderKind::Liquid);
+    EXPECT_FLOAT_EQ(m->getFloat("_FillAmount"), 0.3f);
+    EXPECT_FLOAT_EQ(m->color.g, 0.5f);
+  }
+  std::filesystem::remove_all(root);
+}
+
+}  // namespace
+}  // namespace fw
