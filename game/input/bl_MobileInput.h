@@ -49,9 +49,14 @@ class bl_MobileInput {
   static bool GetButtonDown(const std::string& name);
   static bool GetButtonUp(const std::string& name);
 
-  // The finger the look pad may use among finger ids in touch order: the one
-  // chosen last time while it still touches and is not claimed, else the
-  // first unclaimed one; -1 for none.
+  // Whether the scene's auto-fire has held a target long enough (whether
+  // auto-fire is switched on is the caller's question).
+  static bool AutoFireTriggered();
+
+  // The finger the look pad may use: the one chosen last time while it still
+  // touches and is not claimed, else the first unclaimed one; -1 for none.
+  static int GetUsableTouch();
+  // The same choice among finger ids given in touch order.
   static int GetUsableTouch(const std::vector<int>& fingerIds);
   // The finger ids in order, written into the one scratch list returned.
   static std::vector<int>& GetValuesFromTouches(const std::vector<int>& fingerIds);
