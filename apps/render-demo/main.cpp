@@ -33,6 +33,7 @@ struct DemoOptions {
   int lines = 12;
   std::string screenshot;
   std::string resolution = "1280x720";
+  std::vector<float> camera;  // x, y, z, pitch, yaw
 };
 
 // Fountains of sparks, submitted every frame the way the particle layer does.
@@ -93,6 +94,10 @@ void buildScene(fw::World& w, const DemoOptions& opt) {
   camObj.transform().setPosition({0, 4, -14});
   camObj.transform().setEulerAngles({8, 0, 0});
   camObj.addComponent<fw::Camera>();
+  if (opt.camera.size() == 5) {
+    camObj.transform().setPosition({opt.camera[0], opt.camera[1], opt.camera[2]});
+    camObj.transform().setEulerAngles({opt.camera[3], opt.camera[4], 0});
+  }
 
   auto& moon = w.createObject("Moon");
   moon.transform().setEulerAngles({50, -30, 0});
@@ -101,13 +106,15 @@ void buildScene(fw::World& w, const DemoOptions& opt) {
   fw::TerrainRecipe t;
   t.size = {240, 240};
   t.resolution = 128;
-  t.height = 10;
+  t.height = 14;
   t.frequency = 0.02f;
   auto ground = fw::Material::make(fw::ShaderKind::Lit, {0.25f, 0.32f, 0.22f, 1});
   ground->smoothness = 0.05f;
-  auto& terrain =
-      meshObject(w, "Terrain", fw::Mesh::terrain(t), {0, -fw::Mesh::terrainHeight(t, 0, 0) - 0.01f, 0}, ground);
-  (void)terrain;
+  // Hills all around, a flat village green in the middle.
+  meshObject(w, "Terrain", fw::Mesh::terrain(t), {0, -4, 0}, ground);
+  auto green = fw::Material::make(fw::ShaderKind::Lit, {0.22f, 0.3f, 0.2f, 1});
+  green->smoothness = 0.05f;
+  meshObject(w, "Green", fw::Mesh::plane({60, 60}, 4), {0, 0, 0}, green);
 
   const fw::Color colors[] = {{0.8f, 0.25f, 0.2f, 1},
                               {0.9f, 0.75f, 0.3f, 1},
@@ -194,10 +201,17 @@ int main(int argc, char** argv) {
       opt.screenshot = next();
     else if (a == "--resolution")
       opt.resolution = next();
-    else {
+    else if (a == "--camera") {
+      const std::string v = next();
+      for (size_t p = 0; p <= v.size();) {
+        const size_t comma = std::min(v.find(',', p), v.size());
+        opt.camera.push_back(std::stof(v.substr(p, comma - p)));
+        p = comma + 1;
+      }
+    } else {
       std::fprintf(stderr,
                    "usage: render-demo [--window] [--frames N] [--meshes N] [--particles N] [--lines N] "
-                   "[--screenshot FILE] [--resolution WxH]\n");
+                   "[--screenshot FILE] [--resolution WxH] [--camera x,y,z,pitch,yaw]\n");
       return 2;
     }
   }
