@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/SceneObject.h"
+#include "engine/ui/UiKinds.h"
 
 namespace fw {
 
@@ -32,8 +33,10 @@ template <class Fn>
 void eachGroup(const SceneObject& object, Fn&& fn) {
   for (const SceneObject* o = &object; o; o = o->parent()) {
     bool stop = false;
-    for (const CanvasGroup* g : o->getComponents<CanvasGroup>()) {
-      if (!g->enabled()) continue;
+    for (const auto& c : o->components()) {
+      if (!(uiKinds(*c) & uikind::kCanvasGroup)) continue;
+      const auto* g = static_cast<const CanvasGroup*>(c.get());
+      if (!g->enabled() || g->destroyed()) continue;
       fn(*g);
       stop = stop || g->ignoreParentGroups;
     }

@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiKinds.h"
 #include "engine/ui/UiSystem.h"
 
 namespace fw {
@@ -47,7 +48,9 @@ void Graphic::advanceFade(double scaledDt, double unscaledDt) {
   if (t >= 1) fade_.active = false;
 }
 
-RectTransform* Graphic::rectTransform() const { return object().getComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const {
+  return static_cast<RectTransform*>(firstWithKind(object(), uikind::kRect));
+}
 
 Canvas* Graphic::canvas() const { return Canvas::of(object()); }
 

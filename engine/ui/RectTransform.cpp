@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/SceneObject.h"
+#include "engine/ui/UiKinds.h"
 
 namespace fw {
 
@@ -22,7 +23,7 @@ void RectTransform::describe(TypeBuilder<RectTransform>& t) {
 
 RectTransform* RectTransform::parentRect() const {
   SceneObject* p = object().parent();
-  return p ? p->getComponent<RectTransform>() : nullptr;
+  return p ? static_cast<RectTransform*>(firstWithKind(*p, uikind::kRect)) : nullptr;
 }
 
 Vec2 RectTransform::size() const {

@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -14,6 +15,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/TouchKeyboard.h"
+#include "engine/ui/UiKinds.h"
 
 namespace fw {
 
@@ -62,7 +64,7 @@ void layoutChildren(SceneObject& o) {
   for (Transform* child : o.transform().children()) {
     SceneObject& c = child->object();
     if (!c.activeInHierarchy()) continue;
-    if (auto* rt = c.getComponent<RectTransform>()) rt->applyLayout();
+    if (auto* rt = static_cast<RectTransform*>(firstWithKind(c, uikind::kRect))) rt->applyLayout();
     layoutChildren(c);
   }
 }
@@ -129,21 +131,55 @@ void UiSystem::rebuildTargets() {
   for (const auto& ref : canvases_) {
     Canvas* canvas = ref.get();
     if (!canvas || !canvas->isActiveAndEnabled()) continue;
-    // Draw order: the canvas's objects depth first, stopping at canvases
-    // below it, which come in their own place.
-    const std::function<void(SceneObject&)> visit = [&](SceneObject& o) {
-      for (Graphic* g : o.getComponents<Graphic>()) {
-        if (g->enabled()) targets_.push_back({Ref<Graphic>(g), canvas, Ref<Canvas>(canvas)});
+    const SceneObject* above = canvas->object().parent();
+    collectTargets(canvas->object(), *canvas, !above || CanvasGroup::effectiveBlocksRaycasts(*above));
+  }
+}
+
+// Draw order: the canvas's objects depth first, stopping at canvases below
+// it, which come in their own place. `blocks` carries the canvas groups
+// above `o` down the tree.
+void UiSystem::collectTargets(SceneObject& o, Canvas& canvas, bool blocks) {
+  bool own = true, ignoresParents = false, nestedCanvas = false;
+  Graphic* graphics[8];
+  size_t graphicCount = 0;
+  for (const auto& c : o.components()) {
+    const uint8_t k = uiKinds(*c);
+    if (!k || !c->enabled() || c->destroyed()) continue;
+    if (k & uikind::kCanvasGroup) {
+      const auto* g = static_cast<const CanvasGroup*>(c.get());
+      own = own && g->blocksRaycasts;
+      ignoresParents = ignoresParents || g->ignoreParentGroups;
+    }
+    if ((k & uikind::kCanvas) && c.get() != &canvas) nestedCanvas = true;
+    if ((k & uikind::kGraphic) && graphicCount < std::size(graphics))
+      graphics[graphicCount++] = static_cast<Graphic*>(c.get());
+  }
+  // A canvas below this one comes in its own place in the order.
+  if (nestedCanvas && &o != &canvas.object()) return;
+  blocks = ignoresParents ? own : blocks && own;
+
+  for (size_t i = 0; i < graphicCount; ++i) {
+    Graphic* g = graphics[i];
+    Target t{Ref<Graphic>(g), &canvas};
+    const RectTransform* rt = g->rectTransform();
+    t.takesTouches = blocks && g->raycastTarget() && canvas.isOverlay() && rt;
+    if (t.takesTouches) {
+      const Mat4& m = o.transform().localToWorld();
+      // No rotation or shear, and facing the screen: a plain screen rectangle.
+      t.axisAligned = std::abs(m[0][1]) < 1e-6f && std::abs(m[0][2]) < 1e-6f && std::abs(m[1][0]) < 1e-6f &&
+                      std::abs(m[1][2]) < 1e-6f && m[0][0] > 0 && m[1][1] > 0;
+      t.localRect = rt->rect();
+      if (t.axisAligned) {
+        const Vec2 lo(m * Vec4(t.localRect.min(), 0, 1)), hi(m * Vec4(t.localRect.max(), 0, 1));
+        t.screenRect = Rect::fromMinMax(lo, hi);
       }
-      for (Transform* child : o.transform().children()) {
-        SceneObject& c = child->object();
-        if (!c.activeInHierarchy()) continue;
-        bool ownCanvas = false;
-        for (Canvas* nested : c.getComponents<Canvas>()) ownCanvas = ownCanvas || nested->enabled();
-        if (!ownCanvas) visit(c);
-      }
-    };
-    visit(canvas->object());
+    }
+    targets_.push_back(std::move(t));
+  }
+  for (Transform* child : o.transform().children()) {
+    SceneObject& c = child->object();
+    if (c.activeInHierarchy()) collectTargets(c, canvas, blocks);
   }
 }
 
@@ -155,11 +191,10 @@ Graphic* UiSystem::raycast(Vec2 screen) {
 
 Graphic* UiSystem::topmostTarget(Vec2 screen) const {
   for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
+    if (!it->takesTouches) continue;
     Graphic* g = it->graphic.get();
-    if (!g || !it->canvasRef || !g->isActiveAndEnabled() || !g->raycastTarget() || !it->canvas->isOverlay()) continue;
-    if (!g->hitTest(screen)) continue;
-    if (!CanvasGroup::effectiveBlocksRaycasts(g->object())) continue;
-    return g;
+    if (!g || !g->isActiveAndEnabled()) continue;
+    if (it->axisAligned ? it->screenRect.contains(screen) : g->hitTest(screen)) return g;
   }
   return nullptr;
 }
@@ -168,9 +203,10 @@ std::vector<Graphic*> UiSystem::raycastAll(Vec2 screen) {
   rebuildTargets();
   std::vector<Graphic*> out;
   for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
+    if (!it->takesTouches) continue;
     Graphic* g = it->graphic.get();
-    if (!g || !it->canvasRef || !g->isActiveAndEnabled() || !g->raycastTarget() || !it->canvas->isOverlay()) continue;
-    if (g->hitTest(screen) && CanvasGroup::effectiveBlocksRaycasts(g->object())) out.push_back(g);
+    if (!g || !g->isActiveAndEnabled()) continue;
+    if (it->axisAligned ? it->screenRect.contains(screen) : g->hitTest(screen)) out.push_back(g);
   }
   return out;
 }

@@ -116,10 +116,15 @@ class UiSystem : public WorldSystem {
     bool dragging = false;
     bool eligibleForClick = false;
   };
+  // A graphic in draw order, with what a raycast needs worked out once per
+  // rebuild: whether it takes touches at all and where it is on the screen.
   struct Target {
     Ref<Graphic> graphic;
     Canvas* canvas = nullptr;
-    Ref<Canvas> canvasRef;
+    bool takesTouches = false;
+    bool axisAligned = true;
+    Rect screenRect;  // when axis-aligned
+    Rect localRect;   // otherwise, tested through the element's plane
   };
   // Touches, typed text and keys, in the order they came.
   struct QueuedInput {
@@ -132,6 +137,7 @@ class UiSystem : public WorldSystem {
   };
 
   void rebuildTargets();
+  void collectTargets(SceneObject& o, Canvas& canvas, bool blocks);
   Graphic* topmostTarget(Vec2 screen) const;
   void deliverTouch(const QueuedInput& t);
   void deliverText(const std::string& s);
