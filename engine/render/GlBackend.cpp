@@ -464,7 +464,6 @@ class GlRenderer final : public RenderBackend {
         prevC = c;
       }
       ranges_.push_back({first, uint32_t(sprites_.size()) - first, nullptr});
-      ++stats.lines;
     }
     if (!additivePass) {
       for (const TextDraw& t : f.texts) {
