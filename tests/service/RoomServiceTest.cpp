@@ -330,7 +330,8 @@ TEST_F(RoomService, OnlyTheMasterClientMayKick) {
   rogue.send(CloseConnection{3});
   step();
   EXPECT_TRUE(cy.client->inRoom());
-  const OperationFailed* refusal = findMessage<OperationFailed>(rogue.drain());
+  const auto answers = rogue.drain();
+  const OperationFailed* refusal = findMessage<OperationFailed>(answers);
   ASSERT_NE(refusal, nullptr);
   EXPECT_EQ(refusal->code, static_cast<std::int16_t>(FailureCode::NotMasterClient));
   EXPECT_FALSE(ann.client->closeConnection(*ann.client->localPlayer()));  // not oneself
