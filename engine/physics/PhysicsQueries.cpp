@@ -77,11 +77,234 @@ bool concave(const ColliderRecord& c) {
   return !c.owner && (c.shape.kind == Kind::TriangleMesh || c.shape.kind == Kind::HeightField);
 }
 
+// Ray (segment from a to b, in the shape's frame) against the plain shapes;
+// t is the fraction along the segment. A segment starting inside misses.
+bool rayPrimitive(const detail::BulletShape& s, const btVector3& a, const btVector3& b, btScalar& t, btVector3& n) {
+  const btVector3 d = b - a;
+  const auto sphere = [&](const btVector3& centre, float r, btScalar& tt, btVector3& nn) {
+    const btVector3 o = a - centre;
+    const btScalar c = o.length2() - r * r;
+    if (c <= 0) return false;
+    const btScalar bb = o.dot(d), aa = d.length2();
+    const btScalar disc = bb * bb - aa * c;
+    if (bb >= 0 || disc < 0) return false;
+    tt = (-bb - std::sqrt(disc)) / aa;
+    if (tt > 1) return false;
+    nn = (o + d * tt) / r;
+    return true;
+  };
+  switch (s.kind) {
+    case Kind::Sphere:
+      return sphere(btVector3(0, 0, 0), s.radius, t, n);
+    case Kind::Box: {
+      btScalar enter = 0, leave = 1;
+      int axis = -1;
+      float sign = 0;
+      bool inside = true;
+      for (int i = 0; i < 3; ++i) {
+        const btScalar he = s.halfExtents[i];
+        if (a[i] < -he || a[i] > he) inside = false;
+        if (std::fabs(d[i]) < 1e-12f) {
+          if (a[i] < -he || a[i] > he) return false;
+          continue;
+        }
+        btScalar t0 = (-he - a[i]) / d[i], t1 = (he - a[i]) / d[i];
+        float side = -1;
+        if (t0 > t1) {
+          std::swap(t0, t1);
+          side = 1;
+        }
+        if (t0 > enter) {
+          enter = t0;
+          axis = i;
+          sign = side;
+        }
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+      }
+      if (inside || axis < 0) return false;
+      t = enter;
+      n = btVector3(0, 0, 0);
+      n[axis] = sign;
+      return true;
+    }
+    case Kind::Capsule: {
+      btVector3 axisDir(0, 0, 0);
+      axisDir[s.axis] = 1;
+      const btVector3 top = axisDir * s.halfLength, bottom = -top;
+      // Inside: closer to the axis segment than the radius.
+      const btScalar along = std::clamp(a[s.axis], -s.halfLength, s.halfLength);
+      if ((a - axisDir * along).length2() <= s.radius * s.radius) return false;
+      bool found = false;
+      btScalar best = 2;
+      btVector3 bestN;
+      // The straight part: a cylinder around the axis.
+      btVector3 o = a, dd = d;
+      o[s.axis] = 0;
+      dd[s.axis] = 0;
+      const btScalar qa = dd.length2(), qb = o.dot(dd), qc = o.length2() - s.radius * s.radius;
+      if (qa > 1e-12f && qc > 0 && qb < 0) {
+        const btScalar disc = qb * qb - qa * qc;
+        if (disc >= 0) {
+          const btScalar tt = (-qb - std::sqrt(disc)) / qa;
+          const btScalar h = a[s.axis] + d[s.axis] * tt;
+          if (tt <= 1 && h >= -s.halfLength && h <= s.halfLength) {
+            found = true;
+            best = tt;
+            bestN = (o + dd * tt) / s.radius;
+          }
+        }
+      }
+      for (const btVector3& cap : {top, bottom}) {
+        btScalar tt;
+        btVector3 nn;
+        if (sphere(cap, s.radius, tt, nn) && tt < best) {
+          found = true;
+          best = tt;
+          bestN = nn;
+        }
+      }
+      if (!found) return false;
+      t = best;
+      n = bestN;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// Möller-Trumbore, both faces.
+bool rayTriangle(const btVector3& a, const btVector3& d, const btVector3& p0, const btVector3& p1, const btVector3& p2,
+                 btScalar& t) {
+  const btVector3 e1 = p1 - p0, e2 = p2 - p0;
+  const btVector3 h = d.cross(e2);
+  const btScalar det = e1.dot(h);
+  if (std::fabs(det) < 1e-12f) return false;
+  const btScalar inv = 1 / det;
+  const btVector3 s = a - p0;
+  const btScalar u = s.dot(h) * inv;
+  if (u < 0 || u > 1) return false;
+  const btVector3 q = s.cross(e1);
+  const btScalar v = d.dot(q) * inv;
+  if (v < 0 || u + v > 1) return false;
+  t = e2.dot(q) * inv;
+  return t >= 0 && t <= 1;
+}
+
+// Ray against a height field, walking its cells in the ray's order so the
+// first cell hit holds the nearest hit.
+bool rayHeightField(const detail::BulletShape& s, const btVector3& a, const btVector3& b, btScalar& t, btVector3& n,
+                    int& triangle) {
+  const btVector3 d = b - a;
+  const int cellsX = s.samplesX - 1, cellsZ = s.samplesZ - 1;
+  const float halfX = 0.5f * float(cellsX), halfZ = 0.5f * float(cellsZ);
+  // In grid units: x and z count samples; y stays in metres.
+  const btScalar gx = a.x() / s.spacingX + halfX, gz = a.z() / s.spacingZ + halfZ;
+  const btScalar dx = d.x() / s.spacingX, dz = d.z() / s.spacingZ;
+  btScalar t0 = 0, t1 = 1;
+  const auto clip = [&](btScalar origin, btScalar delta, btScalar lo, btScalar hi) {
+    if (std::fabs(delta) < 1e-12f) return origin >= lo && origin <= hi;
+    btScalar u0 = (lo - origin) / delta, u1 = (hi - origin) / delta;
+    if (u0 > u1) std::swap(u0, u1);
+    t0 = std::max(t0, u0);
+    t1 = std::min(t1, u1);
+    return t0 <= t1;
+  };
+  if (!clip(gx, dx, 0, btScalar(cellsX)) || !clip(gz, dz, 0, btScalar(cellsZ)) ||
+      !clip(a.y(), d.y(), s.lowY, s.highY)) {
+    return false;
+  }
+  const auto vertex = [&](int x, int z) {
+    const float h = s.heights[size_t(z) * size_t(s.samplesX) + size_t(x)];
+    return btVector3((float(x) - halfX) * s.spacingX, (h - s.heightMid) * s.heightScale,
+                     (float(z) - halfZ) * s.spacingZ);
+  };
+  btScalar px = gx + dx * t0, pz = gz + dz * t0;
+  int ix = std::clamp(int(std::floor(px)), 0, cellsX - 1);
+  int iz = std::clamp(int(std::floor(pz)), 0, cellsZ - 1);
+  const int stepX = dx > 0 ? 1 : -1, stepZ = dz > 0 ? 1 : -1;
+  const btScalar inf = BT_LARGE_FLOAT;
+  const btScalar deltaX = std::fabs(dx) > 1e-12f ? std::fabs(1 / dx) : inf;
+  const btScalar deltaZ = std::fabs(dz) > 1e-12f ? std::fabs(1 / dz) : inf;
+  btScalar nextX =
+      std::fabs(dx) > 1e-12f ? t0 + ((dx > 0 ? btScalar(ix + 1) - px : px - btScalar(ix)) / std::fabs(dx)) : inf;
+  btScalar nextZ =
+      std::fabs(dz) > 1e-12f ? t0 + ((dz > 0 ? btScalar(iz + 1) - pz : pz - btScalar(iz)) / std::fabs(dz)) : inf;
+  for (int guard = 0; guard < cellsX + cellsZ + 2; ++guard) {
+    const btVector3 v00 = vertex(ix, iz), v10 = vertex(ix + 1, iz), v11 = vertex(ix + 1, iz + 1),
+                    v01 = vertex(ix, iz + 1);
+    btScalar best = 2, tt;
+    int which = -1;
+    if (rayTriangle(a, d, v00, v10, v11, tt) && tt < best) best = tt, which = 0;
+    if (rayTriangle(a, d, v00, v11, v01, tt) && tt < best) best = tt, which = 1;
+    if (which >= 0) {
+      t = best;
+      n = which == 0 ? (v11 - v00).cross(v10 - v00) : (v01 - v00).cross(v11 - v00);
+      n.normalize();
+      if (n.dot(d) > 0) n = -n;
+      triangle = (iz * cellsX + ix) * 2 + which;
+      return true;
+    }
+    if (std::min(nextX, nextZ) > t1) return false;
+    if (nextX < nextZ) {
+      ix += stepX;
+      nextX += deltaX;
+    } else {
+      iz += stepZ;
+      nextZ += deltaZ;
+    }
+    if (ix < 0 || iz < 0 || ix >= cellsX || iz >= cellsZ) return false;
+  }
+  return false;
+}
+
+// Shapes whose rays we answer ourselves.
+bool isPrimitive(const detail::BulletShape& s) {
+  return s.shape && (s.kind == Kind::Sphere || s.kind == Kind::Box || s.kind == Kind::Capsule ||
+                     (s.kind == Kind::HeightField && !s.heights.empty()));
+}
+
 struct RayCollector : btCollisionWorld::RayResultCallback {
-  RayCollector(const PhysicsWorld::Impl& i, uint32_t m, bool t, const btVector3& d)
-      : impl(i), mask(m), triggers(t), dir(d) {}
+  RayCollector(const PhysicsWorld::Impl& i, uint32_t m, bool t, const btVector3& f, const btVector3& d)
+      : impl(i), mask(m), triggers(t), from(f), dir(d) {}
+  // Plain shapes are tested here, cheaper than Bullet's general convex
+  // cast; only meshes and terrain go on to Bullet.
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return impl.objectMayPass(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, triggers);
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!impl.objectMayPass(o, mask, triggers)) return false;
+    if (o->getUserIndex() == detail::kBodyRecord) {
+      const auto* b = static_cast<const BodyRecord*>(o->getUserPointer());
+      bool plain = true;
+      for (const ColliderRecord* p : b->parts) plain = plain && isPrimitive(p->shape);
+      if (!plain) return true;
+      for (ColliderRecord* p : b->parts) test(*p);
+      return false;
+    }
+    auto* c = static_cast<ColliderRecord*>(o->getUserPointer());
+    if (!isPrimitive(c->shape)) return true;
+    test(*c);
+    return false;
+  }
+  void test(ColliderRecord& c) const {
+    if (!impl.accepts(c, mask, triggers)) return;
+    const btTransform t = impl.shapeWorld(c);
+    btScalar f;
+    btVector3 n;
+    int triangle = -1;
+    const btVector3 a = t.invXform(from), b = t.invXform(from + dir);
+    const bool found = c.shape.kind == Kind::HeightField ? rayHeightField(c.shape, a, b, f, n, triangle)
+                                                         : rayPrimitive(c.shape, a, b, f, n);
+    if (!found) return;
+    const PhysicsWorld::Impl::CastResult hit{&c, float(f), btVector3(0, 0, 0), t.getBasis() * n, triangle};
+    if (all) {
+      all->push_back(hit);
+    } else if (f < m_closestHitFraction) {
+      // Bullet asks through a const member; the record is ours to keep.
+      auto* self = const_cast<RayCollector*>(this);
+      self->m_closestHitFraction = f;
+      self->best = hit;
+    }
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     const btCollisionObject* o = r.m_collisionObject;
@@ -104,7 +327,8 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
   const PhysicsWorld::Impl& impl;
   uint32_t mask;
   bool triggers;
-  btVector3 dir;
+  btVector3 from;
+  btVector3 dir;  // the whole segment
   PhysicsWorld::Impl::CastResult best;
   std::vector<PhysicsWorld::Impl::CastResult>* all = nullptr;
 };
@@ -219,7 +443,7 @@ bool PhysicsWorld::Impl::sphereTouches(const ColliderRecord& c, const btVector3&
 bool PhysicsWorld::Impl::rayClosest(const btVector3& from, const btVector3& to, uint32_t mask, bool triggers,
                                     CastResult& out) {
   prepare();
-  RayCollector cb(*this, mask, triggers, to - from);
+  RayCollector cb(*this, mask, triggers, from, to - from);
   dynamics.rayTest(from, to, cb);
   if (!cb.best.collider) return false;
   out = cb.best;
@@ -261,7 +485,7 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, fl
   impl_->prepare();
   const btVector3 from = toBt(origin), to = toBt(origin + direction * maxDistance);
   std::vector<Impl::CastResult> all;
-  RayCollector cb(*impl_, layerMask, impl_->hitTriggers(triggers), to - from);
+  RayCollector cb(*impl_, layerMask, impl_->hitTriggers(triggers), from, to - from);
   cb.all = &all;
   impl_->dynamics.rayTest(from, to, cb);
   std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.fraction < b.fraction; });

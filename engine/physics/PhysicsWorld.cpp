@@ -293,6 +293,8 @@ void PhysicsWorld::Impl::buildShape(ColliderRecord& c) {
       s.spacingZ = d.size.z * scale.z / float(d.samplesZ - 1);
       s.heightScale = d.size.y * scale.y;
       s.heightMid = 0.5f * (minH + maxH);
+      s.lowY = (minH - s.heightMid) * s.heightScale;
+      s.highY = (maxH - s.heightMid) * s.heightScale;
       // Edges flipped so each quad splits along its (x, z)-(x+1, z+1) diagonal.
       auto field =
           std::make_unique<btHeightfieldTerrainShape>(d.samplesX, d.samplesZ, s.heights.data(), minH, maxH, 1, true);

@@ -53,6 +53,7 @@ struct BulletShape {
   // Height field numbers in the shape's frame.
   int samplesX = 0, samplesZ = 0;
   float spacingX = 1, spacingZ = 1, heightScale = 1, heightMid = 0;
+  float lowY = 0, highY = 0;  // the field's height range in its frame
   float volume = 0;
 };
 

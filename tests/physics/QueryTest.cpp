@@ -173,6 +173,9 @@ TEST_F(QueryTest, TerrainAndMeshesAnswerQueries) {
     EXPECT_NEAR(hit.point.y, terrain.heightAt(p), 1e-3f) << p.x << "," << p.z;
     EXPECT_GT(hit.normal.y, 0) << "faces the ray";
     EXPECT_EQ(&hit.collider->object(), &ground);
+    // Sweeps go through Bullet's own triangles: they must split cells the same way.
+    ASSERT_TRUE(physics.sphereCast(p + Vec3(0, 20, 0), 0.01f, {0, -1, 0}, hit));
+    EXPECT_NEAR(hit.point.y, terrain.heightAt(p), 0.02f) << p.x << "," << p.z;
   }
   const float h = terrain.heightAt({4, 0, 1});
   EXPECT_EQ(physics.overlapSphere({4, h + 0.45f, 1}, 0.5f).size(), 1u);
