@@ -16,11 +16,6 @@ namespace {
 [[maybe_unused]] const bool kDeclaredRegions =
     LaunchOptions::declare({"regions", "FILE", "region file mapping region codes to room servers"});
 
-NetworkingService::BodyFollowing& followingHook() {
-  static NetworkingService::BodyFollowing hook;
-  return hook;
-}
-
 RemoteValue toEngine(const service::Value& v) {
   return std::visit(
       [](const auto& x) -> RemoteValue {
@@ -54,9 +49,6 @@ PlayerPtr resolvePlayer(int actorNumber) {
   NetworkingService* net = world ? world->findSystem<NetworkingService>() : nullptr;
   return net ? net->player(actorNumber) : nullptr;
 }
-
-void NetworkingService::setBodyFollowing(BodyFollowing fn) { followingHook() = std::move(fn); }
-const NetworkingService::BodyFollowing& NetworkingService::bodyFollowing() { return followingHook(); }
 
 NetworkingService::NetworkingService(World& world) : world_(world) { makeClient(); }
 

@@ -116,12 +116,6 @@ class NetworkingService : public WorldSystem, private service::ClientListener {
 
   service::RoomClient& client() { return *client_; }
 
-  // Physics seam: switches a followed body kinematic (true) or back. Set once
-  // by the physics layer; until then following only moves the transform.
-  using BodyFollowing = std::function<void(SceneObject&, bool following)>;
-  static void setBodyFollowing(BodyFollowing fn);
-  static const BodyFollowing& bodyFollowing();
-
   // ---- WorldSystem ----
   void dispatch(World&) override;
   void sceneLoaded(World&) override;

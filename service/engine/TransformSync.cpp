@@ -2,6 +2,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/physics/RigidBody.h"
 #include "service/engine/NetworkingService.h"
 #include "service/engine/NetworkingView.h"
 
@@ -52,7 +53,8 @@ void TransformSync::receive(double arrivalTime, Vec3 position, Quat rotation) {
   if (snapshots_.size() > kMaxSnapshots) snapshots_.pop_front();
   if (!following_) {
     following_ = true;
-    if (const auto& hook = NetworkingService::bodyFollowing()) hook(object(), true);
+    // Local forces must not fight the owner's placement.
+    if (RigidBody* body = getComponent<RigidBody>()) body->setKinematic(true);
   }
 }
 

@@ -4,10 +4,9 @@
 // sendRate times a second (only when they changed, plus a keep-alive once a
 // second), unreliably. Every other copy plays the received placements back
 // interpolationDelay seconds behind, interpolating between the two around
-// that moment, and holds the last one when nothing newer came. While it
-// follows, its rigid body is switched kinematic through the physics seam
-// (NetworkingService::setBodyFollowing), so local forces do not fight the
-// owner's placement.
+// that moment, and holds the last one when nothing newer came. From the
+// first placement on, the copy's rigid body (if any) is kinematic, so local
+// forces do not fight the owner's placement.
 #pragma once
 
 #include "engine/core/Component.h"

@@ -1,6 +1,7 @@
 // Two or three worlds in one process, each with its networking service, on
 // the in-memory network with a one-way delay, stepped in turn.
 #include "engine/core/World.h"
+#include "engine/physics/RigidBody.h"
 #include "service/engine/NetworkingService.h"
 #include "service/engine/NetworkingView.h"
 #include "service/engine/TransformSync.h"
@@ -99,14 +100,13 @@ class NetworkedWorlds : public ::testing::Test {
     write("templates/Firecracker.json", R"({"objects": [{"name": "Firecracker", "components": [
         {"type": "OwnerProbe"}, {"type": "NetworkingView"}, {"type": "TestFuse"}]}]})");
     write("templates/Mover.json", R"({"objects": [{"name": "Mover", "components": [
-        {"type": "NetworkingView"}, {"type": "TransformSync"}]}]})");
+        {"type": "NetworkingView"}, {"type": "TransformSync"}, {"type": "RigidBody"}]}]})");
     write("scenes/Kota.json", R"({"objects": [
         {"name": "Meteor", "components": [{"type": "NetworkingView", "viewId": 7}, {"type": "TestFuse"}]}]})");
     transport_ = network_.listen("server");
     server_ = std::make_unique<service::RoomServer>(*transport_, service::ServerConfig{});
   }
   ~NetworkedWorlds() override {
-    NetworkingService::setBodyFollowing(nullptr);
     logs_.clear();
     worlds_.clear();
     std::filesystem::remove_all(root_);
@@ -396,9 +396,6 @@ TEST_F(NetworkedWorlds, DisconnectInARoomRaisesLeftRoomBeforeDisconnected) {
 }
 
 TEST_F(NetworkedWorlds, TransformSyncFollowsTheOwnerAboutAHundredMillisecondsBehind) {
-  std::vector<std::pair<std::string, bool>> followed;
-  NetworkingService::setBodyFollowing(
-      [&](SceneObject& o, bool on) { followed.emplace_back(o.world().options().name, on); });
   Peer& a = inRoom("Ann", true);
   Peer& b = inRoom("Bob", false);
   SceneObject* mover = nullptr;
@@ -419,7 +416,8 @@ TEST_F(NetworkedWorlds, TransformSyncFollowsTheOwnerAboutAHundredMillisecondsBeh
   // One-way delay, send interval and the interpolation delay: about 0.15 to 0.25 s behind.
   EXPECT_GT(ownerX - copyX, 0.12f);
   EXPECT_LT(ownerX - copyX, 0.3f);
-  EXPECT_EQ(followed, (std::vector<std::pair<std::string, bool>>{{"Bob", true}}));
+  EXPECT_TRUE(copy->getComponent<RigidBody>()->isKinematic());
+  EXPECT_FALSE(mover->getComponent<RigidBody>()->isKinematic());
   step(1.0);
   EXPECT_NEAR(copy->transform().position().x, ownerX, 1e-4);  // settles where the owner stopped
 }
