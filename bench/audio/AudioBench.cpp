@@ -10,7 +10,7 @@
 #include <numbers>
 
 #include "engine/audio/AudioListener.h"
-#include "engine/audio/NullBackend.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/core/World.h"
 #include "packages/soundplayer/SoundPlayer.h"
 
@@ -53,7 +53,7 @@ std::shared_ptr<const AudioClip> noiseClip(double seconds, int rate) {
 
 void CaptureMix(benchmark::State& state) {
   const int voices = int(state.range(0));
-  NullBackend mixer;  // its mixer, driven by hand
+  NullAudioBackend mixer;  // its mixer, driven by hand
   const auto clip = noiseClip(2.0, 44100);
   for (int i = 0; i < voices; ++i) {
     VoiceMix m;

@@ -5,7 +5,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/CaptureBackend.h"
-#include "engine/audio/NullBackend.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/OpenAlBackend.h"
 #include "engine/core/LaunchOptions.h"
 #include "engine/core/World.h"
@@ -46,7 +46,7 @@ AudioSystem::AudioSystem(World& world) : world_(world) {
       world.log().warning(error + "; the game plays without sound");
     }
   }
-  if (!backend_) backend_ = std::make_unique<NullBackend>();
+  if (!backend_) backend_ = std::make_unique<NullAudioBackend>();
 }
 
 AudioSystem::~AudioSystem() = default;

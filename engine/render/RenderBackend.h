@@ -30,9 +30,9 @@ class RenderBackend {
 };
 
 // Draws nothing; reports the size it is given.
-class NullBackend final : public RenderBackend {
+class NullRenderBackend final : public RenderBackend {
  public:
-  explicit NullBackend(glm::ivec2 size) : size_(size) {}
+  explicit NullRenderBackend(glm::ivec2 size) : size_(size) {}
   bool drawsPixels() const override { return false; }
   glm::ivec2 size() const override { return size_; }
   void setSize(glm::ivec2 s) { size_ = s; }

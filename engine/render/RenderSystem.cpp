@@ -52,7 +52,7 @@ void FrameData::clear() {
 
 RenderSystem::RenderSystem(World& world) : world_(world) {
   const auto& launch = world.options().launch;
-  backend_ = std::make_unique<NullBackend>(parseResolution(launch, world));
+  backend_ = std::make_unique<NullRenderBackend>(parseResolution(launch, world));
   if (auto it = launch.find("screenshot"); it != launch.end() && !it->second.empty()) endScreenshot_ = it->second;
   const auto render = launch.find("render");
   const bool wantPixels = (render != launch.end() && render->second == "offscreen") || endScreenshot_;
@@ -77,7 +77,7 @@ Vec2 RenderSystem::screenSize() const { return Vec2(backend_->size()); }
 void RenderSystem::setScreenSize(int width, int height) {
   if (mode_ == Mode::Window || width <= 0 || height <= 0) return;
   if (mode_ == Mode::Null) {
-    static_cast<NullBackend&>(*backend_).setSize({width, height});
+    static_cast<NullRenderBackend&>(*backend_).setSize({width, height});
     return;
   }
   std::string error;

@@ -12,9 +12,9 @@
 
 namespace fw {
 
-class NullBackend : public SoftwareMixer {
+class NullAudioBackend : public SoftwareMixer {
  public:
-  NullBackend() : SoftwareMixer(48000) {}
+  NullAudioBackend() : SoftwareMixer(48000) {}
 
   const char* name() const override { return "null"; }
   void advance(double seconds) override {
