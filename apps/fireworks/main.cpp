@@ -4,9 +4,12 @@
 #include <cstdio>
 #include <iostream>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
 #include "engine/headless/CommandLine.h"
 #include "engine/headless/HeadlessRunner.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/GameWindow.h"
 
 namespace {
 
@@ -19,6 +22,23 @@ std::string defaultScene(fw::World& world) { return world.content().hasScene("Ma
 int fail(const std::string& text, int code = 1) {
   std::fprintf(stderr, "fireworks: %s\n", text.c_str());
   return code;
+}
+
+// Steps the world at the window's pace until the window closes or the game
+// quits; the frame, second and stop limits apply as in headless runs.
+void runWindowed(fw::World& world, fw::GameWindow& window, const fw::GameCommandLine& cl) {
+  world.system<fw::InputSystem>();
+  window.attach(world);
+  double dt = 1.0 / 60.0;
+  int64_t frames = 0;
+  const double start = world.time().time();
+  while (!window.closeRequested() && !world.quitRequested() && !gStop) {
+    if (cl.frames && frames >= *cl.frames) break;
+    if (cl.seconds && world.time().time() - start >= *cl.seconds - 1e-9) break;
+    world.step(dt);
+    ++frames;
+    dt = window.present();
+  }
 }
 
 }  // namespace
@@ -39,6 +59,16 @@ int main(int argc, char** argv) {
   auto settings = std::make_shared<fw::SettingsStore>(
       dataDir, [](const std::string& w) { std::fprintf(stderr, "[warning] %s\n", w.c_str()); });
 
+  // The window comes first: worlds share its GL context.
+  std::unique_ptr<fw::GameWindow> window;
+  if (!cl.headless) {
+    try {
+      window = std::make_unique<fw::GameWindow>(fw::WindowOptions::fromLaunch(cl.launch));
+    } catch (const std::exception& e) {
+      return fail(std::string("cannot open a window: ") + e.what() + " (run it with --headless to play without one)");
+    }
+  }
+
   std::unique_ptr<fw::World> world;
   try {
     world = std::make_unique<fw::World>(fw::WorldOptions{
@@ -50,6 +80,8 @@ int main(int argc, char** argv) {
     std::string error;
     if (!world->trace().open(cl.trace, error)) return fail(error);
   }
+  // Sound from the first frame on, so a capture file starts at time 0.
+  world->system<fw::AudioSystem>();
 
   const std::string scene = cl.scene.empty() ? defaultScene(*world) : cl.scene;
   if (!world->content().hasScene(scene)) {
@@ -66,11 +98,13 @@ int main(int argc, char** argv) {
 
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
-  if (!cl.headless) {
-    return fail("this build cannot open a window yet; run it with --headless");
+  if (window) {
+    runWindowed(*world, *window, cl);
+  } else {
+    fw::runHeadless(*world, {.frames = cl.frames, .seconds = cl.seconds, .dt = cl.dt, .realTime = !cl.fast}, &gStop);
   }
-  fw::runHeadless(*world, {.frames = cl.frames, .seconds = cl.seconds, .dt = cl.dt, .realTime = !cl.fast}, &gStop);
   world.reset();
+  window.reset();
   settings->save();
   return 0;
 }
