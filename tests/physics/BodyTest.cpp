@@ -255,3 +255,24 @@ TEST_F(BodyTest, ContentFilesSetBodyAndColliderFields) {
 
 }  // namespace
 }  // namespace fw
+
+namespace fw {
+namespace {
+
+TEST_F(BodyTest, CatchUpStepsPerFrameAreCapped) {
+  SceneObject& b = ball({0, 100, 0});
+  world.setTimeScale(10);
+  world.step(0.1);  // a second of game time: fifty steps owed
+  EXPECT_EQ(physics.stepsThisFrame(), physics.maxStepsPerFrame());
+  EXPECT_EQ(physics.stepCount(), uint64_t(physics.maxStepsPerFrame()));
+  physics.setMaxStepsPerFrame(2);
+  world.step(0.1);
+  EXPECT_EQ(physics.stepsThisFrame(), 2);
+  world.setTimeScale(1);
+  world.step(0.02);
+  EXPECT_EQ(physics.stepsThisFrame(), 1) << "the time beyond the cap was dropped, not carried over";
+  EXPECT_GT(b.transform().position().y, 99);
+}
+
+}  // namespace
+}  // namespace fw
