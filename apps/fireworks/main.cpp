@@ -10,6 +10,8 @@
 #include "engine/headless/HeadlessRunner.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/GameWindow.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UiSystem.h"
 
 namespace {
 
@@ -80,8 +82,12 @@ int main(int argc, char** argv) {
     std::string error;
     if (!world->trace().open(cl.trace, error)) return fail(error);
   }
-  // Sound from the first frame on, so a capture file starts at time 0.
+  // Sound from the first frame on, so a capture file starts at time 0; the
+  // interface from the start too, so GUI passes run before any canvas exists.
   world->system<fw::AudioSystem>();
+  world->system<fw::UiSystem>();
+  // Headless it draws nothing unless a screenshot is asked for.
+  world->system<fw::RenderSystem>();
 
   const std::string scene = cl.scene.empty() ? defaultScene(*world) : cl.scene;
   if (!world->content().hasScene(scene)) {

@@ -1,5 +1,7 @@
 #include "engine/render/GameWindow.h"
 
+#include "engine/core/LaunchOptions.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -12,6 +14,11 @@
 #include "engine/render/RenderSystem.h"
 
 namespace fw {
+
+[[maybe_unused]] static const bool declaredWindowOptions =
+    LaunchOptions::declare({"fullscreen", "", "start in fullscreen (F11 or Alt+Return toggles it)"}) &&
+    LaunchOptions::declare({"vsync", "on|off", "wait for the display between frames (default on)"}) &&
+    LaunchOptions::declare({"fps-cap", "N", "draw at most N frames a second"});
 
 WindowOptions WindowOptions::fromLaunch(const std::map<std::string, std::string>& launch) {
   WindowOptions o;

@@ -1,5 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
+#include "engine/core/LaunchOptions.h"
+
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -19,6 +21,11 @@
 namespace fw {
 
 namespace {
+
+[[maybe_unused]] const bool declaredRenderOptions =
+    LaunchOptions::declare({"screenshot", "FILE", "write a PNG of the last frame when the run ends"}) &&
+    LaunchOptions::declare({"resolution", "WxH", "window or offscreen size in pixels (default 1280x720)"}) &&
+    LaunchOptions::declare({"render", "offscreen|null", "draw offscreen without a window, or not at all"});
 
 glm::ivec2 parseResolution(const std::map<std::string, std::string>& launch, World& world) {
   glm::ivec2 size(1280, 720);

@@ -1,5 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
+#include "engine/core/LaunchOptions.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +20,10 @@
 #include "engine/ui/UiKinds.h"
 
 namespace fw {
+
+[[maybe_unused]] static const bool declaredScreenSize =
+    LaunchOptions::declare({"screen-size", "WxH", "screen size the interface lays out for in headless runs"});
+
 
 namespace {
 
