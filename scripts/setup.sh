@@ -11,7 +11,7 @@ packages=(
   libbullet-dev libopenal-dev libenet-dev
   nlohmann-json3-dev libstb-dev libvorbis-dev libglm-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth python3
 )
 
 missing=()
