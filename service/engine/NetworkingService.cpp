@@ -222,6 +222,13 @@ void NetworkingService::onLeftRoom() {
   destroyedSceneViews_.clear();
   traceService("left_room");
   toReceivers("onLeftRoom", [](ServiceReceiver& r) { r.onLeftRoom(); });
+  // Networked copies belonged to the room; outside it they stand for nothing
+  // (scene objects stay with their scene).
+  std::vector<NetworkingView*> networked;
+  for (const auto& [id, v] : views_) {
+    if (v->networked_ && v->alive() && !v->destroyed()) networked.push_back(v);
+  }
+  for (NetworkingView* v : networked) world_.destroy(v->object());
 }
 
 void NetworkingService::onDisconnected(service::DisconnectCause cause) {
@@ -266,6 +273,8 @@ void NetworkingService::runCall(const service::RemoteCallEvent& call) {
   std::vector<Ref<Component>> components;
   for (const auto& c : target->object().components()) components.emplace_back(c.get());
   bool found = false;
+  const PlayerPtr outerSender = callSender_;  // calls may nest: a handler sends another
+  callSender_ = call.sender;
   for (const Ref<Component>& ref : components) {
     Component* c = ref.get();
     if (!c || c->destroyed()) continue;
@@ -281,6 +290,7 @@ void NetworkingService::runCall(const service::RemoteCallEvent& call) {
                            ": arguments do not fit (" + expected + ") or name an unknown player; dropped");
     }
   }
+  callSender_ = outerSender;
   if (!found) {
     world_.log().warning("networking: remote call \"" + call.method + "\" is not registered by any component of \"" +
                          target->name() + "\" (view " + std::to_string(call.viewId) + "); dropped");

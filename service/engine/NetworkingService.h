@@ -113,6 +113,10 @@ class NetworkingService : public WorldSystem, private service::ClientListener {
   // Only the owner may; the server checks it again.
   bool destroy(SceneObject& object);
   NetworkingView* view(std::uint32_t viewId) const;
+  // While a remote call runs: its sender as stamped by the server (the local
+  // player for this peer's own calls); null otherwise. Unlike a player record
+  // passed as an argument, this cannot be claimed by another client.
+  const PlayerPtr& callSender() const { return callSender_; }
 
   service::RoomClient& client() { return *client_; }
 
@@ -162,6 +166,7 @@ class NetworkingService : public WorldSystem, private service::ClientListener {
   std::unordered_set<std::uint32_t> destroyedSceneViews_;
   std::optional<Identity> pending_;  // identity for the copy being instantiated
   SceneObject* lastCreated_ = nullptr;
+  PlayerPtr callSender_;
   bool waitingForScene_ = false;
 };
 

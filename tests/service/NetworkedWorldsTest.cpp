@@ -23,8 +23,10 @@ class TestFuse : public Component {
   std::vector<std::string> chat;
   std::vector<PlayerPtr> chatSenders;
   void PhotosMenyala() { ++lit; }
+  std::vector<PlayerPtr> stampedSenders;
   void SendChat(PlayerPtr sender, std::string line) {
     chatSenders.push_back(sender);
+    stampedSenders.push_back(NetworkingService::of(world()).callSender());
     chat.push_back(sender->nickName() + ": " + line);
   }
   static void describe(TypeBuilder<TestFuse>& t) {
@@ -257,6 +259,17 @@ TEST_F(NetworkedWorlds, PlayerRecordArgumentsResolveToEachPeersOwnRecord) {
   EXPECT_EQ(meteorA->chatSenders[0], a.net().player(2));
   EXPECT_EQ(meteorB->chatSenders[0], b.net().localPlayer());
 
+  // A record argument is only a claim; the stamped sender is who really sent it.
+  {
+    World::Scope s(*b.world);
+    find<NetworkingView>(b, "Meteor")->rpc("SendChat", b.net().player(1), "I am Ann");
+  }
+  step();
+  ASSERT_EQ(meteorA->chat.size(), 2u);
+  EXPECT_EQ(meteorA->chatSenders[1], a.net().localPlayer());
+  EXPECT_EQ(meteorA->stampedSenders[1], a.net().player(2));
+  EXPECT_EQ(meteorB->stampedSenders[1], b.net().localPlayer());
+
   // Unknown names and missing views are dropped with a log line.
   {
     World::Scope s(*b.world);
@@ -270,7 +283,7 @@ TEST_F(NetworkedWorlds, PlayerRecordArgumentsResolveToEachPeersOwnRecord) {
   }
   step();
   EXPECT_TRUE(a.logs->contains("arguments do not fit"));
-  EXPECT_EQ(meteorA->chat.size(), 1u);
+  EXPECT_EQ(meteorA->chat.size(), 2u);
 }
 
 TEST_F(NetworkedWorlds, LateJoinerSeesObjectsButNotPastCalls) {
@@ -362,6 +375,9 @@ TEST_F(NetworkedWorlds, KickRulesAndTheEventsEachSideSees) {
 TEST_F(NetworkedWorlds, MasterMigrationHandsOverSceneObjects) {
   Peer& a = inRoom("Ann", true);
   Peer& b = inRoom("Bob", false);
+  { World::Scope s(*b.world); b.net().instantiate("Firecracker", {}, Quat(1, 0, 0, 0)); }
+  step();
+  ASSERT_NE(a.world->findByName("Firecracker(Clone)"), nullptr);
   EXPECT_TRUE(find<NetworkingView>(a, "Meteor")->isMine());
   EXPECT_FALSE(find<NetworkingView>(b, "Meteor")->isMine());
   {
@@ -372,6 +388,10 @@ TEST_F(NetworkedWorlds, MasterMigrationHandsOverSceneObjects) {
   EXPECT_TRUE(b.net().isMasterClient());
   EXPECT_TRUE(find<NetworkingView>(b, "Meteor")->isMine());
   EXPECT_EQ(find<NetworkingView>(b, "Meteor")->owner(), b.net().localPlayer());
+  // The leaver's copies of room objects go; its scene objects stay.
+  EXPECT_EQ(a.world->findByName("Firecracker(Clone)"), nullptr);
+  EXPECT_NE(a.world->findByName("Meteor"), nullptr);
+  EXPECT_NE(b.world->findByName("Firecracker(Clone)"), nullptr);
 }
 
 TEST_F(NetworkedWorlds, DisconnectInARoomRaisesLeftRoomBeforeDisconnected) {
