@@ -29,7 +29,7 @@ void bl_MobileButton::onFirstFrame() { view = getComponent<NetworkingView>(); }
 void bl_MobileButton::Registre() {
   if (isRegistered_) return;
   for (const auto& g : buttonGraphics) {
-    if (g) g->setColor(normalColor);
+    if (g) g->setTint(normalColor);
   }
   if (ButtonName.empty()) return;
   bl_MobileInput::AddMobileButton(*this);

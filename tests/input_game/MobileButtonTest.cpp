@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "InputWorld.h"
+#include "engine/ui/Image.h"
 #include "game/input/bl_MobileButton.h"
 #include "game/input/bl_MobileInput.h"
 
@@ -168,6 +169,25 @@ TEST_F(MobileButtonTest, PressAnimationRunsTheCurveToItsEnd) {
   b.pointerUp(0);
   frames(10, 0.02);
   EXPECT_NEAR(icon.localScale().x, 1.0f, 1e-4f);
+}
+
+TEST_F(MobileButtonTest, TintsCrossFadeInUnscaledTime) {
+  SceneObject& o = make("Tinted", R"({"objects": [{"name": "Tinted", "components": [
+      {"type": "RectTransform"}, {"type": "Image", "color": [1, 0.5, 0, 1]},
+      {"type": "bl_MobileButton", "ButtonName": "Tinted", "buttonGraphics": [{"object": "Tinted"}],
+       "normalColor": [0.5, 0.5, 0.5, 0.5], "touchColor": [1, 1, 1, 1], "transitionDuration": 0.1}]}]})");
+  auto& image = *o.getComponent<Image>();
+  auto& b = *o.getComponent<bl_MobileButton>();
+  // The tint is set at once on registration; the image's own colour stays.
+  EXPECT_EQ(image.tint(), (Color{0.5f, 0.5f, 0.5f, 0.5f}));
+  EXPECT_EQ(image.color(), (Color{1, 0.5f, 0, 1}));
+  world->setTimeScale(0);  // a paused game still shows presses
+  b.pointerDown(0);
+  frames(10, 0.02);
+  EXPECT_EQ(image.tint(), Color::white());
+  b.pointerUp(0);
+  frames(10, 0.02);
+  EXPECT_EQ(image.tint(), (Color{0.5f, 0.5f, 0.5f, 0.5f}));
 }
 
 }  // namespace
