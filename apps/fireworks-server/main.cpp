@@ -17,6 +17,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -33,7 +34,8 @@ constexpr const char* kUsage =
     "  --max-rooms N     most rooms at once (default 1000)\n"
     "  --config FILE     JSON settings: appId, serverName, maxPlayers, maxRooms,\n"
     "                    maxPlayersPerRoom, maxCreationsPerRoom, messagesPerSecond,\n"
-    "                    messageBurst, handshakeTimeout, silenceTimeout\n"
+    "                    messageBurst, handshakeTimeout, silenceTimeout,\n"
+    "                    batchAbovePerSecond, batchInterval\n"
     "                    (command-line options win over the file)\n";
 
 std::optional<unsigned long> parseNumber(const char* text, unsigned long min, unsigned long max) {
@@ -156,8 +158,12 @@ int main(int argc, char** argv) {
   double nextStats = 10.0;
   while (!stopRequested) {
     transport->wait(5);
+    const auto updateStart = Clock::now();
     const double now = seconds();
     server.update(now);
+    if (const double delay = server.batchDelay(); delay > 0) {
+      std::this_thread::sleep_until(updateStart + std::chrono::duration<double>(delay));
+    }
     if (now >= nextStats) {
       stats.print(server.stats(), now, "stats");
       nextStats += 10.0;

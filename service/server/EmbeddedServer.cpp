@@ -29,7 +29,11 @@ void EmbeddedServer::run() {
   const auto start = Clock::now();
   while (!stop_) {
     transport_->wait(5);
-    server_->update(std::chrono::duration<double>(Clock::now() - start).count());
+    const auto updateStart = Clock::now();
+    server_->update(std::chrono::duration<double>(updateStart - start).count());
+    if (const double delay = server_->batchDelay(); delay > 0) {
+      std::this_thread::sleep_until(updateStart + std::chrono::duration<double>(delay));
+    }
   }
   server_->shutdown();
   transport_->drain(200);

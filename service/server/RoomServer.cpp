@@ -65,6 +65,13 @@ void RoomServer::update(double now) {
       case TransportEvent::Kind::Disconnected: onDisconnected(event.peer); break;
     }
   }
+  // Incoming rate over 0.1 s windows decides whether the loop batches.
+  if (now_ - rateWindowStart_ >= 0.1) {
+    const double rate = static_cast<double>(stats_.messagesIn - rateWindowMessages_) / (now_ - rateWindowStart_);
+    batching_ = config_.batchAbovePerSecond > 0 && rate > config_.batchAbovePerSecond;
+    rateWindowStart_ = now_;
+    rateWindowMessages_ = stats_.messagesIn;
+  }
   if (now_ >= nextHousekeeping_) {
     nextHousekeeping_ = now_ + kHousekeepingInterval;
     checkTimeouts();

@@ -51,6 +51,10 @@ class RoomServer {
   void shutdown();
 
   const ServerStats& stats() const { return stats_; }
+  // Seconds the caller's loop should let pass before the next update: the
+  // batch interval while the incoming rate is above the batching threshold,
+  // otherwise 0 (update as soon as traffic arrives).
+  double batchDelay() const { return batching_ ? config_.batchInterval : 0.0; }
   const ServerConfig& config() const { return config_; }
 
  private:
@@ -129,6 +133,9 @@ class RoomServer {
   ServerStats stats_;
   double now_ = 0;
   double nextHousekeeping_ = 0;
+  double rateWindowStart_ = 0;
+  std::uint64_t rateWindowMessages_ = 0;
+  bool batching_ = false;
   std::uint64_t roomSeq_ = 0;
   std::unordered_map<PeerId, std::unique_ptr<Client>> clients_;
   std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;

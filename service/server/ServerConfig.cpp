@@ -80,6 +80,10 @@ bool ServerConfig::loadJsonText(const std::string& text, std::string* error) {
       ok = readSeconds(value, 0.1, 3600, next.handshakeTimeout);
     else if (key == "silenceTimeout")
       ok = readSeconds(value, 0.1, 3600, next.silenceTimeout);
+    else if (key == "batchAbovePerSecond")
+      ok = readSeconds(value, 0, 1e9, next.batchAbovePerSecond);
+    else if (key == "batchInterval")
+      ok = readSeconds(value, 0, 0.05, next.batchInterval);
     else {
       if (error) *error = "unknown key \"" + key + "\"";
       return false;

@@ -21,6 +21,11 @@ struct ServerConfig {
   double messageBurst = 600;       // per client, short bursts
   double handshakeTimeout = 5;     // seconds from connect to hello
   double silenceTimeout = 15;      // seconds without any message
+  // Above this many incoming messages per second the server's loop lets
+  // arrivals gather for batchInterval seconds between updates, so each client
+  // gets what is due to it bundled into fewer datagrams (0: never).
+  double batchAbovePerSecond = 20000;
+  double batchInterval = 0.008;
 
   // Reads the JSON object in path over the current values; false with a
   // reason on a missing file, bad JSON, unknown key or bad value.
