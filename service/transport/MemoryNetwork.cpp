@@ -27,7 +27,6 @@ struct Link {
   std::string serverName;
   Direction toServer;
   Direction toClient;
-  bool serverSawConnect = false;
   bool clientGone = false;  // the client transport was destroyed
 };
 
@@ -96,7 +95,6 @@ class MemoryServerTransport : public ServerTransport {
           event.data = current_;
           switch (p.kind) {
             case Packet::Kind::Connect:
-              link.serverSawConnect = true;
               event.kind = TransportEvent::Kind::Connected;
               state_->push(link.toClient, Packet{Packet::Kind::Connect, 0, {}, false});
               break;
