@@ -2,7 +2,6 @@
 
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
-#include "game/input/bl_MobileInput.h"
 
 namespace fw {
 
@@ -21,8 +20,6 @@ int touchIndexOf(int fingerId) {
   }
   return -1;
 }
-
-int bl_MobileInput::GetUsableTouch() { return GetUsableTouch(currentFingerIds()); }
 
 void releaseCursorLock() {
   auto& input = World::current().system<InputSystem>();

@@ -23,7 +23,17 @@ void bl_MobileButton::describe(TypeBuilder<bl_MobileButton>& t) {
 FW_REGISTER_TYPE(bl_MobileButton);
 
 void bl_MobileButton::onCreate() { Registre(); }
-void bl_MobileButton::onEnable() { Registre(); }
+void bl_MobileButton::onEnable() {
+  ownershipKnown_ = false;
+  Registre();
+}
+
+void bl_MobileButton::onDisable() {
+  // Destruction disables every component before any onDestroy, so this is
+  // the last moment the networking view can still answer.
+  ownedWhenDisabled_ = ownedLocally();
+  ownershipKnown_ = true;
+}
 void bl_MobileButton::onFirstFrame() { view = getComponent<NetworkingView>(); }
 
 void bl_MobileButton::Registre() {
@@ -38,7 +48,8 @@ void bl_MobileButton::Registre() {
 }
 
 void bl_MobileButton::onDestroy() {
-  if (isRegistered_ && ownedLocally()) bl_MobileInput::RemoveMobileButton(*this);
+  const bool owned = ownershipKnown_ ? ownedWhenDisabled_ : ownedLocally();
+  if (isRegistered_ && owned) bl_MobileInput::RemoveMobileButton(*this);
 }
 
 bool bl_MobileButton::ownedLocally() const {

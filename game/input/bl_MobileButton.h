@@ -77,6 +77,7 @@ class bl_MobileButton : public Component, public PointerDownHandler, public Poin
   void onCreate() override;
   void onEnable() override;
   void onFirstFrame() override;
+  void onDisable() override;
   void onDestroy() override;
 
  private:
@@ -89,6 +90,8 @@ class bl_MobileButton : public Component, public PointerDownHandler, public Poin
   bool hasDispatchUp_ = false;
   bool isRegistered_ = false;
   Ref<NetworkingView> view;
+  bool ownedWhenDisabled_ = false;
+  bool ownershipKnown_ = false;
 };
 
 }  // namespace fw

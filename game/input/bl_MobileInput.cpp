@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/World.h"
+#include "game/input/TouchList.h"
 #include "game/input/bl_MobileButton.h"
 #include "game/input/bl_MobileInputSettings.h"
 
@@ -80,6 +81,8 @@ std::vector<int>& bl_MobileInput::GetValuesFromTouches(const std::vector<int>& f
   list->assign(fingerIds.begin(), fingerIds.end());
   return *list;
 }
+
+int bl_MobileInput::GetUsableTouch() { return GetUsableTouch(currentFingerIds()); }
 
 int bl_MobileInput::GetUsableTouch(const std::vector<int>& fingerIds) {
   auto& s = state();

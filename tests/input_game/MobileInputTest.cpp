@@ -72,6 +72,19 @@ TEST_F(MobileInputTest, AnEntryOutlivesItsDestroyedObjectOnlyWhileNotLocal) {
   EXPECT_FALSE(bl_MobileInput::GetButton("Jump"));
 }
 
+TEST_F(MobileInputTest, AnotherPeersCopyLeavesTheNameAndItsLastState) {
+  // A networked copy this peer does not own (here: not in any room).
+  SceneObject& copy = make("Remote", R"({"objects": [{"name": "Remote", "components": [
+      {"type": "NetworkingView"}, {"type": "bl_MobileButton", "ButtonName": "Fire"}]}]})");
+  frames(1);
+  copy.getComponent<bl_MobileButton>()->pointerDown(0);
+  world->destroy(copy);
+  frames(1);
+  ASSERT_NE(bl_MobileInput::Button("Fire"), nullptr);
+  EXPECT_TRUE(bl_MobileInput::GetButton("Fire"));
+  EXPECT_TRUE(bl_MobileInput::GetButtonDown("Fire"));
+}
+
 TEST_F(MobileInputTest, TwoWorldsKeepSeparateRegistries) {
   SceneObject& mine = make("Fire", buttonJson("Fire", "Fire"));
   World other(WorldOptions{.name = "other peer"});
