@@ -69,7 +69,9 @@ class RoomClient {
   void setOfflineMode(bool offline);
   bool offlineMode() const { return offline_; }
   ConnectionState state() const { return state_; }
-  bool isConnected() const { return state_ != ConnectionState::Disconnected; }
+  // True once the server has accepted this client (or offline mode is on),
+  // not while the connection is still being made.
+  bool isConnected() const { return state_ == ConnectionState::Connected; }
   bool isConnectedAndReady() const { return state_ == ConnectionState::Connected; }
   const std::string& currentRegion() const { return region_; }
   // Why the last connection ended, in words (the server's reason if it gave one).

@@ -61,7 +61,7 @@ NetworkingService& NetworkingService::of(World& world) { return world.system<Net
 NetworkingService& NetworkingService::current() { return of(World::current()); }
 
 void NetworkingService::configure(NetworkingSetup setup) {
-  if (client_ && client_->isConnected()) {
+  if (client_ && client_->state() != service::ConnectionState::Disconnected) {
     world_.log().error("networking: configure() while connected; disconnect first");
     return;
   }
