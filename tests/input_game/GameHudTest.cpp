@@ -65,6 +65,16 @@ TEST_F(GameHudTest, LaidOutOnScreenWithoutOverlapsAtPhoneAndDesktopSizes) {
   }
 }
 
+TEST_F(GameHudTest, ASceneGetsTheHudThroughItsSpawner) {
+  SceneObject& holder = make("Holder", R"({"objects": [{"name": "HUD",
+      "components": [{"type": "HudSpawner", "hud": "GameHud"}]}]})");
+  frames(1);
+  ASSERT_EQ(holder.transform().childCount(), 1);
+  EXPECT_EQ(holder.transform().child(0).object().name(), "GameHud(Clone)");
+  for (const std::string& name : kButtons) EXPECT_NE(bl_MobileInput::Button(name), nullptr) << name;
+  EXPECT_NE(bl_MovementJoystick::Instance(), nullptr);
+}
+
 TEST_F(GameHudTest, DesktopKeysPressTheNamedButtons) {
   open({1280, 720});
   key("Space", true);
