@@ -93,7 +93,9 @@ void present(World& world, UiSystem& ui) {
     for (const DrawCommand& c : list->commands()) {
       if (const auto* q = std::get_if<DrawQuad>(&c)) {
         if (q->space != DrawSpace::Screen || q->color.a <= 0) continue;
-        const Vec2 corners[4] = {Vec2(q->corners[0]), Vec2(q->corners[1]), Vec2(q->corners[2]), Vec2(q->corners[3])};
+        // The draw list goes round from the bottom-left corner clockwise
+        // (up first); the screen list goes counter-clockwise (right first).
+        const Vec2 corners[4] = {Vec2(q->corners[0]), Vec2(q->corners[3]), Vec2(q->corners[2]), Vec2(q->corners[1])};
         const Vec4 uv(q->uv[0].x, q->uv[0].y, q->uv[2].x, q->uv[2].y);
         auto tex = textures.of(q->sprite);
         screen.quad(corners, tex ? tex : Texture::white(), q->color, uv);
