@@ -1,0 +1,7 @@
+#include "game/fireworks/ExplosionPhysicsForceEffectTerakhir.h"
+
+namespace fw {
+
+FW_REGISTER_TYPE(ExplosionPhysicsForceEffectTerakhir);
+
+}  // namespace fw

@@ -1,0 +1,7 @@
+#include "game/fireworks/ExplosionPhysicsForceSuaraPetterRende.h"
+
+namespace fw {
+
+FW_REGISTER_TYPE(ExplosionPhysicsForceSuaraPetterRende);
+
+}  // namespace fw
