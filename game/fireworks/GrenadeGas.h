@@ -1,0 +1,47 @@
+/*
+ * The local firecracker: lit by flame particles of an emitter tagged
+ * "tebakanbakar" on the peer they touch, with no remote call. After
+ * `explosionSpeed` seconds it explodes like Grenade (effect, forces), then
+ * removes itself at once if it is a copy of one of the three thrown
+ * firecracker templates ("petasandefaultVariant(Clone)",
+ * "fireworklemparVariant(Clone)", "petasanasapbiruVariant(Clone)"); any other
+ * object stays, spent.
+ *
+ *   {"type": "GrenadeGas", "explosionSpeed": 2, "radius": 3, "power": 400,
+ *    "explosionVFX": "ExplosionSmall", "sumbumenyala": {"object": "Cracker/Fuse"}}
+ */
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Routine.h"
+
+namespace fw {
+
+class Grenade;
+class ParticleEmitter;
+
+class GrenadeGas : public Component {
+ public:
+  Ref<Grenade> tambahan;  // not consulted
+  float movSpeed = 0;     // not consulted
+  float explosionSpeed = 0;
+  Ref<ParticleEmitter> part;
+  bool alreadymenyala = false;
+  float radius = 0;
+  float power = 0;
+  TemplateRef explosionVFX;
+  Ref<SceneObject> sumbumenyala;
+
+  static void describe(TypeBuilder<GrenadeGas>& t);
+
+  void onFirstFrame() override;
+  void onParticleHit(SceneObject& emitterObject) override;
+
+  void Explode();
+
+ private:
+  Routine BombTimer();
+};
+
+}  // namespace fw

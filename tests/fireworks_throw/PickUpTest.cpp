@@ -1,0 +1,140 @@
+// Pick-up and drop of items and the lighter across peers.
+#include <gtest/gtest.h>
+
+#include "engine/physics/Collider.h"
+#include "game/fireworks/ThrowGrenade.h"
+#include "packages/ik/TwoBoneIK.h"
+#include "packages/outline/Outline.h"
+#include "tests/fireworks_throw/ItemPeers.h"
+
+namespace fw {
+
+FW_REGISTER_TYPE(WireToRig);
+
+namespace {
+
+void expectNear(Vec3 a, Vec3 b, const std::string& where) {
+  EXPECT_NEAR(a.x, b.x, 1e-3f) << where;
+  EXPECT_NEAR(a.y, b.y, 1e-3f) << where;
+  EXPECT_NEAR(a.z, b.z, 1e-3f) << where;
+}
+
+class PickUpPeers : public ItemPeers {};
+
+TEST_F(PickUpPeers, OnePressWithTwoItemsInRangeTakesOneIntoEveryPeersHand) {
+  Peer& a = addPeer("Ann", true);
+  Peer& b = addPeer("Bob", false);
+  const auto first = place(a, "Item", {-0.8f, 0, 0.5f});
+  const auto second = place(a, "Item", {0.8f, 0, 0.5f});
+  {
+    World::Scope s(*a.world);
+    EXPECT_FALSE(PickUpController::slotFull());  // every item starts dropped
+  }
+  tap(a, "Equip");
+  const bool firstTaken = controller<PickUpController>(a, first).equipped;
+  const bool secondTaken = controller<PickUpController>(a, second).equipped;
+  EXPECT_NE(firstTaken, secondTaken);
+  const auto held = firstTaken ? first : second;
+  step(0.3);  // the frame of the pick-up did not drop it, nor did later ones
+  EXPECT_TRUE(controller<PickUpController>(a, held).equipped);
+  {
+    World::Scope s(*a.world);
+    EXPECT_TRUE(PickUpController::slotFull());
+  }
+  for (Peer* p : {&a, &b}) {
+    SceneObject& item = copy(*p, held);
+    const std::string where = p->world->options().name;
+    EXPECT_EQ(item.transform().parent(), &p->find("Hand")->transform()) << where;
+    expectNear(item.transform().localPosition(), Vec3(0), where);
+    EXPECT_TRUE(item.getComponent<RigidBody>()->isKinematic()) << where;
+    EXPECT_TRUE(item.getComponent<Collider>()->isTrigger()) << where;
+    EXPECT_FALSE(item.getComponent<Outline>()->enabled()) << where;
+    EXPECT_TRUE(item.getComponent<TwoBoneIK>()->enabled()) << where;
+    // The throw component runs only in the owner's hand.
+    EXPECT_EQ(item.getComponent<ThrowGrenade>()->enabled(), p == &a) << where;
+    SceneObject& other = copy(*p, held == first ? second : first);
+    EXPECT_EQ(other.transform().parent(), nullptr) << where;
+    EXPECT_TRUE(other.getComponent<Outline>()->enabled()) << where;
+  }
+  EXPECT_FALSE(controller<PickUpController>(b, held).equipped);  // kept on the owner only
+}
+
+TEST_F(PickUpPeers, DroppedItemIsThrownOnEveryPeerTheLighterOnlyOnItsOwners) {
+  Peer& a = addPeer("Ann", true);
+  Peer& b = addPeer("Bob", false);
+  const auto item = place(a, "Item", {-0.8f, 0, 0.5f});
+  const auto lighter = place(a, "Lighter", {0.8f, 0, 0.5f});
+  tap(a, "Equip");
+  tap(a, "Gas");  // both at once: separate buttons and slots
+  step(0.2);
+  ASSERT_TRUE(controller<PickUpController>(a, item).equipped);
+  ASSERT_TRUE(controller<PickUpControllerGas>(a, lighter).equipped);
+  for (Peer* p : {&a, &b})
+    EXPECT_TRUE(p->find("Hand")->transform().find("Lighter(Clone)/Flame")) << p->world->options().name;
+  for (Peer* p : {&a, &b}) EXPECT_TRUE(copy(*p, lighter).transform().find("Flame")->object().activeSelf());
+
+  tap(a, "Equip");
+  step(0.2);
+  // The camera looks along +z: forward 4 and up 2 with mass 1.
+  for (Peer* p : {&a, &b}) {
+    const std::string where = p->world->options().name;
+    SceneObject& dropped = copy(*p, item);
+    EXPECT_EQ(dropped.transform().parent(), nullptr) << where;
+    EXPECT_FALSE(dropped.getComponent<RigidBody>()->isKinematic()) << where;
+    EXPECT_FALSE(dropped.getComponent<Collider>()->isTrigger()) << where;
+    EXPECT_TRUE(dropped.getComponent<Outline>()->enabled()) << where;
+    expectNear(dropped.getComponent<RigidBody>()->velocity(), {0, 2, 4}, where);
+  }
+  step(0.3);  // out of the lighter's way
+  tap(a, "Gas");
+  step(0.2);
+  for (Peer* p : {&a, &b}) {
+    const std::string where = p->world->options().name;
+    SceneObject& gas = copy(*p, lighter);
+    EXPECT_EQ(gas.transform().parent(), nullptr) << where;
+    EXPECT_FALSE(gas.transform().find("Flame")->object().activeSelf()) << where;
+    EXPECT_FALSE(gas.getComponent<RigidBody>()->isKinematic()) << where;
+    expectNear(gas.getComponent<RigidBody>()->velocity(), p == &a ? Vec3(0, 2, 4) : Vec3(0), where);
+  }
+  World::Scope s(*a.world);
+  EXPECT_FALSE(PickUpController::slotFull());
+  EXPECT_FALSE(PickUpControllerGas::slotFull());
+}
+
+TEST_F(PickUpPeers, OnlyTheOwnerPicksUpAndOnlyInRange) {
+  Peer& a = addPeer("Ann", true);
+  Peer& b = addPeer("Bob", false);
+  const auto near = place(a, "Item", {0, 0, 1});
+  const auto far = place(a, "Item", {0, 0, 4});
+  tap(b, "Equip");  // Bob's copy is not his
+  step(0.2);
+  for (Peer* p : {&a, &b}) EXPECT_EQ(copy(*p, near).transform().parent(), nullptr);
+  // Out of range the press is not even polled: it waits for a taker.
+  {
+    World::Scope s(*a.world);
+    copy(a, near).transform().setPosition({0, 0, 6});
+  }
+  a.press("Equip");
+  frames(3);
+  EXPECT_EQ(a.button("Equip")->buttonState(), bl_MobileButton::ButtonState::Click);
+  EXPECT_FALSE(controller<PickUpController>(a, far).equipped);
+  a.release("Equip");
+}
+
+TEST_F(PickUpPeers, AFullSlotUsesUpThePressOfAnotherItemInRange) {
+  Peer& a = addPeer("Ann", true);
+  const auto first = place(a, "Item", {-0.8f, 0, 0.5f});
+  tap(a, "Equip");
+  ASSERT_TRUE(controller<PickUpController>(a, first).equipped);
+  const auto second = place(a, "Item", {0.8f, 0, 0.5f});
+  // The new item's first-frame drop cleared the flag while the first is held.
+  {
+    World::Scope s(*a.world);
+    EXPECT_FALSE(PickUpController::slotFull());
+  }
+  EXPECT_TRUE(controller<PickUpController>(a, first).equipped);
+  EXPECT_FALSE(controller<PickUpController>(a, second).equipped);
+}
+
+}  // namespace
+}  // namespace fw
