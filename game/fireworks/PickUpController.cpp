@@ -4,6 +4,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "game/fireworks/Grenade.h"
+#include "game/fireworks/HideFireworks.h"
 #include "game/fireworks/ThrowGrenade.h"
 #include "game/input/bl_MobileInput.h"
 #include "packages/ik/TwoBoneIK.h"
@@ -36,6 +37,7 @@ void PickUpController::describe(TypeBuilder<PickUpController>& t) {
       .field("dropForwardForce", &PickUpController::dropForwardForce)
       .field("dropUpwardForce", &PickUpController::dropUpwardForce)
       .field("equipped", &PickUpController::equipped)
+      .field("StopHidePetasan", &PickUpController::StopHidePetasan)
       .remoteCall("PickUp", &PickUpController::PickUp)
       .remoteCall("Drop", &PickUpController::Drop);
 }
@@ -73,6 +75,7 @@ void PickUpController::PickUp() {
   t.setLocalEulerAngles(Vec3(0));
   t.setLocalScale(Vec3(1));
   outlinescript->setEnabled(false);
+  StopHidePetasan->stopRoutine("petasantimer");
 }
 
 void PickUpController::Drop() {
@@ -93,6 +96,7 @@ void PickUpController::Drop() {
   rb->addTorque(Vec3(r), ForceMode::Force);
   transform().setParent(nullptr, true);
   outlinescript->setEnabled(true);
+  StopHidePetasan->stopRoutine("petasantimer");
 }
 
 }  // namespace fw

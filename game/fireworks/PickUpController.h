@@ -5,7 +5,8 @@
  * "Drop"; every peer then puts the item in the hand slot `gunContainer`
  * (kinematic, trigger, arm reaching, no outline) or throws it out of the hand
  * along `fpsCam` (physics on, outline on). The item runs its drop on its
- * first frame, so it starts on the ground.
+ * first frame, so it starts on the ground. Picking up and dropping also
+ * cancel the stash countdown of `StopHidePetasan` (HideFireworks).
  *
  *   {"type": "PickUpController", "HandScript": {"object": "Player/Arm"},
  *    "outlinescript": {"object": "Item"}, "throwScript": {"object": "Item/Muzzle"},
@@ -24,6 +25,7 @@ namespace fw {
 
 class Collider;
 class Grenade;
+class HideFireworks;
 class NetworkingView;
 class Outline;
 class RigidBody;
@@ -47,6 +49,8 @@ class PickUpController : public Component {
   float dropForwardForce = 0;
   float dropUpwardForce = 0;
   bool equipped = false;
+  // The item's stash: its countdown stops when the item is picked up or dropped.
+  Ref<HideFireworks> StopHidePetasan;
 
   // Shared by every instance in the current world.
   static bool& slotFull();

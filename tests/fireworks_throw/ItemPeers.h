@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/physics/RigidBody.h"
+#include "game/fireworks/HideFireworks.h"
 #include "game/fireworks/PickUpController.h"
 #include "game/fireworks/PickUpControllerGas.h"
 #include "tests/fireworks_throw/FireworkPeers.h"
@@ -31,20 +32,25 @@ class WireToRig : public Component {
 
 class ItemPeers : public FireworkPeers {
  protected:
-  static std::string item(const std::string& name, float range = 2) {
-    return R"({"objects": [{"name": ")" + name + R"(", "components": [
+  // Every "$" in `text` becomes `name`.
+  static std::string named(std::string text, const std::string& name) {
+    for (auto at = text.find('$'); at != std::string::npos; at = text.find('$', at + name.size()))
+      text.replace(at, 1, name);
+    return text;
+  }
+  static std::string item(const std::string& name) {
+    return named(R"({"objects": [{"name": "$", "components": [
         {"type": "NetworkingView"}, {"type": "RigidBody", "useGravity": false}, {"type": "BoxCollider"},
         {"type": "MeshRenderer", "mesh": {"shape": "box", "size": [0.2, 0.2, 0.2]}},
         {"type": "Outline"}, {"type": "TwoBoneIK", "enabled": false},
         {"type": "ThrowGrenade", "enabled": false, "fireRate": 0.5, "grenade": "Thrown"},
-        {"type": "WireToRig"}, {"type": "PickUpController", "HandScript": {"object": ")" +
-           name + R"("},
-         "outlinescript": {"object": ")" +
-           name + R"("}, "throwScript": {"object": ")" + name + R"("},
-         "rb": {"object": ")" +
-           name + R"("}, "coll": {"object": ")" + name + R"("},
-         "pickUpRange": )" +
-           std::to_string(range) + R"(, "dropForwardForce": 4, "dropUpwardForce": 2}]}]})";
+        {"type": "WireToRig"},
+        {"type": "PickUpController", "HandScript": {"object": "$"}, "outlinescript": {"object": "$"},
+         "throwScript": {"object": "$"}, "rb": {"object": "$"}, "coll": {"object": "$"},
+         "pickUpRange": 2, "dropForwardForce": 4, "dropUpwardForce": 2, "StopHidePetasan": {"object": "$"}},
+        {"type": "HideFireworks", "detikhilang": 0.5, "lokasiefekpetasanhilang": {"object": "$"},
+         "efekpetasanhilang": "Puff"}]}]})",
+                 name);
   }
   static std::string lighter() {
     return R"({"objects": [{"name": "Lighter", "components": [
@@ -61,6 +67,7 @@ class ItemPeers : public FireworkPeers {
   ItemPeers() {
     addTemplate("Thrown", R"({"objects": [{"name": "Thrown", "components": [
         {"type": "NetworkingView"}, {"type": "EffectMarker"}]}]})");
+    addTemplate("Puff", R"({"objects": [{"name": "Puff"}]})");
     addTemplate("Item", item("Item"));
     addTemplate("Lighter", lighter());
   }

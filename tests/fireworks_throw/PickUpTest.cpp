@@ -136,5 +136,24 @@ TEST_F(PickUpPeers, AFullSlotUsesUpThePressOfAnotherItemInRange) {
   EXPECT_FALSE(controller<PickUpController>(a, second).equipped);
 }
 
+TEST_F(PickUpPeers, PickUpCancelsTheStashCountdownOnEveryPeer) {
+  Peer& a = addPeer("Ann", true);
+  Peer& b = addPeer("Bob", false);
+  const auto taken = place(a, "Item", {-0.8f, 0, 0.5f});
+  const auto left = place(a, "Item", {0.8f, 0, 3});  // out of reach
+  for (Peer* p : {&a, &b}) {
+    World::Scope s(*p->world);
+    for (auto id : {taken, left}) copy(*p, id).getComponent<HideFireworks>()->startRoutine("petasantimer");
+  }
+  tap(a, "Equip");
+  step(0.2);
+  ASSERT_TRUE(controller<PickUpController>(a, taken).equipped);
+  step(0.5);  // past the 0.5 s countdown
+  for (Peer* p : {&a, &b}) {
+    EXPECT_TRUE(copy(*p, taken).activeSelf()) << p->world->options().name;
+    EXPECT_FALSE(copy(*p, left).activeSelf()) << p->world->options().name;
+  }
+}
+
 }  // namespace
 }  // namespace fw
