@@ -122,6 +122,41 @@ TEST_F(StagedRockets, FlameOnOnePeerRunsEveryCopysStagesOnceThenTheOwnerRemovesI
   for (Peer* p : {&a, &b, &c}) EXPECT_EQ(p->count("Eff_FireWorks_05_oneShot(Clone)"), 0);
 }
 
+TEST_F(StagedRockets, OnlyParticlesOfATaggedFlameLightTheRocket) {
+  writeTemplate("Roket", rocket("Roket", "PetasanRoket", Stages{}));
+  for (const char* tag : {"tebakanbakar", "Untagged"}) {
+    writeTemplate(std::string("Flame") + tag, R"({"name": "Flame", "tag": ")" + std::string(tag) + R"(",
+        "components": [{"type": "ParticleEmitter", "rateOverTime": 0, "startLifetime": 2, "startSpeed": 6,
+        "simulationSpace": "World", "shape": {"type": "Cone", "radius": 0.02, "angle": 2},
+        "bursts": [{"time": 0, "count": 40}], "collision": {"enabled": true, "lifetimeLoss": 1}}]})");
+  }
+  Peer& a = join("Ann");
+  Peer& b = join("Bob");
+  for (const char* tag : {"Untagged", "tebakanbakar"}) {
+    SCOPED_TRACE(tag);
+    spawn(a, "Roket");
+    step(0.2);
+    {
+      World::Scope scope(*b.world);
+      b.world->instantiate(std::string("Flame") + tag, Vec3(0, 2, 0), lookRotation({0, -1, 0}, {0, 0, 1}));
+    }
+    step(0.6);
+    const bool lit = std::string(tag) == "tebakanbakar";
+    for (Peer* p : {&a, &b}) {
+      PetasanRoket* r = on<PetasanRoket>(*p, "Roket(Clone)");
+      ASSERT_NE(r, nullptr);
+      EXPECT_EQ(r->alreadymenyala, lit) << p->world->options().name;
+    }
+    if (!lit) {
+      World::Scope scope(*a.world);
+      a.net().destroy(*a.world->findByName("Roket(Clone)"));
+      step(0.3);
+    }
+  }
+  step(1.5);
+  for (Peer* p : {&a, &b}) EXPECT_EQ(p->count("Eff_FireWorks_05_oneShot(Clone)"), 1) << "one chain from many particles";
+}
+
 TEST_F(StagedRockets, TwoIgnitionsThatCrossBurstTwiceOnEveryPeer) {
   Stages s;
   s.ketiga = 5;
