@@ -28,6 +28,8 @@ bool throwIsDue(World& world, NetworkingView& view, float& nextFire, float fireR
 
 void ThrowGrenade::onFrame() {
   if (!throwIsDue(world(), *view, nextFire, fireRate)) return;
+  // The lighter's throw component has nothing to throw: its flame does the work.
+  if (!grenade) return;
   NetworkingService::of(world()).instantiate(grenade.name(), transform().position(), transform().rotation());
 }
 

@@ -3,7 +3,8 @@
  * creates a networked copy of the `grenade` template at this object's world
  * position and rotation, at most once per `fireRate` seconds of game time
  * (the first not before `nextFire`, one second in). Disabled until the item
- * is picked up (PickUpController switches it).
+ * is picked up (PickUpController switches it). Without a template (the
+ * lighter's) it throws nothing.
  *
  *   {"type": "ThrowGrenade", "enabled": false, "fireRate": 0.5,
  *    "grenade": "petasandefaultVariant"}

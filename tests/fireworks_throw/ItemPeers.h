@@ -56,7 +56,7 @@ class ItemPeers : public FireworkPeers {
     return R"({"objects": [{"name": "Lighter", "components": [
         {"type": "NetworkingView"}, {"type": "RigidBody", "useGravity": false}, {"type": "BoxCollider"},
         {"type": "Outline"}, {"type": "TwoBoneIK", "enabled": false},
-        {"type": "ThrowGrenade", "enabled": false, "grenade": "Thrown"},
+        {"type": "ThrowGrenade", "enabled": false},
         {"type": "WireToRig"}, {"type": "PickUpControllerGas", "HandScript": {"object": "Lighter"},
          "gasapiobject": {"object": "Lighter/Flame"}, "outlinescript": {"object": "Lighter"},
          "throwScript": {"object": "Lighter"}, "rb": {"object": "Lighter"}, "coll": {"object": "Lighter"},

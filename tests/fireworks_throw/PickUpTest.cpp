@@ -73,6 +73,12 @@ TEST_F(PickUpPeers, DroppedItemIsThrownOnEveryPeerTheLighterOnlyOnItsOwners) {
     EXPECT_TRUE(p->find("Hand")->transform().find("Lighter(Clone)/Flame")) << p->world->options().name;
   for (Peer* p : {&a, &b}) EXPECT_TRUE(copy(*p, lighter).transform().find("Flame")->object().activeSelf());
 
+  // The lighter's throw component has nothing to throw.
+  a.press("Fire");
+  step(0.3);
+  a.release("Fire");
+  EXPECT_EQ(a.effects(), 1);  // the item's one throw
+  EXPECT_EQ(a.errors(), 0);
   tap(a, "Equip");
   step(0.2);
   // The camera looks along +z: forward 4 and up 2 with mass 1.
