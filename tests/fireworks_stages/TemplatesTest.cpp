@@ -5,8 +5,10 @@
 #include "engine/physics/BoxCollider.h"
 #include "game/fireworks/BeracapPetasanRoket.h"
 #include "game/fireworks/FireworksParticleSoundSystem.h"
+#include "game/fireworks/HideFireworks.h"
 #include "game/fireworks/PetasanRoket.h"
 #include "game/fireworks/PetasanRoketPas.h"
+#include "game/fireworks/ThrowGrenade.h"
 #include "game/fireworks/petasanberacap.h"
 #include "service/engine/NetworkingService.h"
 
@@ -121,6 +123,24 @@ TEST(FireworkTemplates, StashAndCallingEffectsRemoveThemselves) {
     for (int i = 0; i < int(4 / kFrame); ++i) show.world->step(kFrame);
     EXPECT_EQ(show.world->findByName(std::string(name) + "(Clone)"), nullptr);
     EXPECT_EQ(show.errors(), "");
+  }
+}
+
+TEST(FireworkTemplates, ItemsHandOutTheirRockets) {
+  const std::vector<std::pair<std::string, std::string>> items = {{"ItemRoketMerah", "RoketMerah"},
+                                                                  {"ItemRoketPelangi", "RoketPelangi"},
+                                                                  {"ItemRoketPasKembang", "RoketPasKembang"},
+                                                                  {"ItemPetasanRenteng", "PetasanRenteng"}};
+  Show show;
+  World::Scope scope(*show.world);
+  for (const auto& [item, thrown] : items) {
+    SCOPED_TRACE(item);
+    auto tpl = show.world->content().objectTemplate(item);
+    ASSERT_EQ(tpl->roots.size(), 1u);
+    ThrowGrenade* t = tpl->roots.front()->getComponent<ThrowGrenade>();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->grenade.name(), thrown);
+    EXPECT_NE(tpl->roots.front()->getComponent<HideFireworks>(), nullptr);
   }
 }
 
