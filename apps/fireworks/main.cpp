@@ -12,6 +12,7 @@
 #include "engine/render/GameWindow.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
+#include "game/net/OfflinePlay.h"
 
 namespace {
 
@@ -96,6 +97,8 @@ int main(int argc, char** argv) {
     return fail("no scene named \"" + scene + "\" in " + world->content().root().string() +
                 "/scenes (there are: " + (known.empty() ? "none" : known) + ")");
   }
+  // Offline play: the local room exists before the scene's players spawn.
+  if (fw::offlineRequested(*world)) fw::startOfflineRoom(*world);
   try {
     world->loadScene(scene);
   } catch (const fw::ContentError& e) {

@@ -1,0 +1,28 @@
+#include "game/net/SpawnPlayers.h"
+
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "game/net/CullingCameras.h"
+#include "service/engine/NetworkingService.h"
+
+namespace fw {
+
+FW_REGISTER_TYPE(SpawnPlayers);
+
+void SpawnPlayers::onFirstFrame() {
+  if (!PlayerTemplate) {
+    world().log().error("SpawnPlayers: no player template set");
+    return;
+  }
+  // x is drawn before z.
+  const float x = world().random().range(minx, maxx);
+  const float z = world().random().range(minz, maxz);
+  NetworkingService::of(world()).instantiate(PlayerTemplate.name(), Vec3(x, 1, z), Quat(1, 0, 0, 0));
+  for (Camera* camera : world().findAll<Camera>()) {
+    if (!camera->enabled()) continue;
+    CullingCameras::of(world()).AddCamera(*camera);
+    break;
+  }
+}
+
+}  // namespace fw
