@@ -10,6 +10,10 @@ namespace fw {
 
 FW_REGISTER_TYPE(PlayerRig);
 
+void PlayerRig::describe(TypeBuilder<PlayerRig>& t) {
+  t.field("cam", &PlayerRig::cam).field("hand", &PlayerRig::hand).field("arm", &PlayerRig::arm);
+}
+
 namespace {
 
 constexpr double kLookInterval = 0.5;

@@ -4,7 +4,8 @@
  * player as `player`, the head camera as `fpsCam`, the hand slot as
  * `gunContainer` and the arm solver as `HandScript`. Items already in the
  * scene are wired on the first frame; items that appear later are picked up
- * by a look every half second. Other players' copies wire nothing, so items
+ * by a look every half second (code that creates items calls
+ * wireItemsIfMine at once, so they know the rig on their first frame). Other players' copies wire nothing, so items
  * always follow the local player.
  *
  *   {"type": "PlayerRig", "cam": {"object": "Player/Head/Main Camera"},
@@ -25,12 +26,12 @@ class PlayerRig : public Component {
   Ref<SceneObject> hand;
   Ref<TwoBoneIK> arm;
 
-  static void describe(TypeBuilder<PlayerRig>& t) {
-    t.field("cam", &PlayerRig::cam).field("hand", &PlayerRig::hand).field("arm", &PlayerRig::arm);
-  }
+  static void describe(TypeBuilder<PlayerRig>& t);
 
   // Wires every item not yet pointing at a player; returns how many it wired.
   int wireItems();
+  // The same on the copy owned by this peer only; 0 elsewhere.
+  int wireItemsIfMine() { return mine() ? wireItems() : 0; }
 
   void onFirstFrame() override;
   void onFrame() override;

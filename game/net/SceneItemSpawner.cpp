@@ -1,0 +1,45 @@
+#include "game/net/SceneItemSpawner.h"
+
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "game/fireworks/CallObjek.h"
+#include "game/fireworks/HideFireworks.h"
+#include "game/player/PlayerRig.h"
+#include "service/engine/NetworkingService.h"
+
+namespace fw {
+
+FW_REGISTER_TYPE(SceneItemSpawner);
+
+void SceneItemSpawner::onFirstFrame() {
+  NetworkingService& net = NetworkingService::of(world());
+  if (!net.inRoom()) {
+    world().log().warning("SceneItemSpawner: not in a room, so no items are placed");
+    return;
+  }
+  if (templates.size() != positions.size())
+    world().log().warning("SceneItemSpawner: " + std::to_string(templates.size()) + " templates but " +
+                          std::to_string(positions.size()) + " positions; the extra ones are left out");
+  // The host places them once for the whole room.
+  if (!net.isMasterClient()) return;
+  const size_t n = std::min(templates.size(), positions.size());
+  for (size_t i = 0; i < n; ++i) {
+    const Quat rotation = i < rotations.size() ? eulerToRotation(rotations[i]) : Quat(1, 0, 0, 0);
+    spawned_.emplace_back(net.instantiate(templates[i], positions[i], rotation));
+  }
+  // Before their own first frame the items must know the local player's rig.
+  for (PlayerRig* rig : world().findAll<PlayerRig>()) rig->wireItemsIfMine();
+  if (!recall || recallItem < 0 || size_t(recallItem) >= spawned_.size() || !spawned_[size_t(recallItem)]) return;
+  SceneObject& item = *spawned_[size_t(recallItem)];
+  recall->CallPetasan = &item;
+  recall->efekdipetasan = &item;
+  recall->HidePetasanPanggil = item.getComponent<HideFireworks>();
+  if (recallButton) {
+    Ref<CallObjek> target = recall;
+    recallButton->onClick().addListener([target] {
+      if (target) target->Panggil();
+    });
+  }
+}
+
+}  // namespace fw

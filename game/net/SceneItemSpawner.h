@@ -1,0 +1,54 @@
+/*
+ * Puts a game scene's networked items in place: on its first frame the
+ * room's host creates a networked copy of templates[i] at positions[i]
+ * (rotations[i] in Euler degrees, unrotated when missing); the other peers
+ * receive those copies from the service. Item number `recallItem` is
+ * handed to the recall (`recall`, a CallObjek), and `recallButton` calls
+ * the recall's Panggil when clicked.
+ *
+ *   {"type": "SceneItemSpawner", "templates": ["ItemPetasan", "GasLighter"],
+ *    "positions": [[2, 0.3, 4], [3, 0.3, 4]], "rotations": [[0, 30, 0]],
+ *    "recall": {"object": "Recall"}, "recallItem": 0, "recallButton": {"object": "Canvas/Recall"}}
+ */
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Reflection.h"
+
+namespace fw {
+
+class Button;
+class CallObjek;
+
+class SceneItemSpawner : public Component {
+ public:
+  std::vector<std::string> templates;
+  std::vector<Vec3> positions;
+  std::vector<Vec3> rotations;
+  Ref<CallObjek> recall;
+  int recallItem = -1;
+  Ref<Button> recallButton;
+
+  static void describe(TypeBuilder<SceneItemSpawner>& t) {
+    t.field("templates", &SceneItemSpawner::templates)
+        .field("positions", &SceneItemSpawner::positions)
+        .field("rotations", &SceneItemSpawner::rotations)
+        .field("recall", &SceneItemSpawner::recall)
+        .field("recallItem", &SceneItemSpawner::recallItem)
+        .field("recallButton", &SceneItemSpawner::recallButton);
+  }
+
+  // The copies this peer created, in list order (null where one failed).
+  const std::vector<Ref<SceneObject>>& spawned() const { return spawned_; }
+
+  void onFirstFrame() override;
+
+ private:
+  std::vector<Ref<SceneObject>> spawned_;
+};
+
+}  // namespace fw
