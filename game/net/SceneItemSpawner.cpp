@@ -5,6 +5,7 @@
 #include "game/fireworks/CallObjek.h"
 #include "game/fireworks/HideFireworks.h"
 #include "game/player/PlayerRig.h"
+#include "game/player/ReturnFromFall.h"
 #include "service/engine/NetworkingService.h"
 
 namespace fw {
@@ -25,7 +26,10 @@ void SceneItemSpawner::onFirstFrame() {
   const size_t n = std::min(templates.size(), positions.size());
   for (size_t i = 0; i < n; ++i) {
     const Quat rotation = i < rotations.size() ? eulerToRotation(rotations[i]) : Quat(1, 0, 0, 0);
-    spawned_.emplace_back(net.instantiate(templates[i], positions[i], rotation));
+    SceneObject* item = net.instantiate(templates[i], positions[i], rotation);
+    // Items that fall out of the world come back where they were placed.
+    if (item && !item->getComponent<ReturnFromFall>()) item->addComponent<ReturnFromFall>();
+    spawned_.emplace_back(item);
   }
   // Before their own first frame the items must know the local player's rig.
   for (PlayerRig* rig : world().findAll<PlayerRig>()) rig->wireItemsIfMine();

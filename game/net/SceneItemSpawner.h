@@ -2,7 +2,8 @@
  * Puts a game scene's networked items in place: on its first frame the
  * room's host creates a networked copy of templates[i] at positions[i]
  * (rotations[i] in Euler degrees, unrotated when missing); the other peers
- * receive those copies from the service. Item number `recallItem` is
+ * receive those copies from the service. Each copy made here comes back to
+ * its first-frame place if it falls out of the world (ReturnFromFall). Item number `recallItem` is
  * handed to the recall (`recall`, a CallObjek), and `recallButton` calls
  * the recall's Panggil when clicked.
  *

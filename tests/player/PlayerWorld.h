@@ -71,9 +71,7 @@ class PlayerWorld : public ::testing::Test {
       if (b->ButtonName == name) return *b;
     throw std::runtime_error("no button " + name);
   }
-  void stick(float x, float z) {
-    stickObject->getComponent<bl_JoystickBase>()->inputVector = Vec3(x, 0, z);
-  }
+  void stick(float x, float z) { stickObject->getComponent<bl_JoystickBase>()->inputVector = Vec3(x, 0, z); }
   // The look pad's reading for the next frame (already smoothed when dt × 10 ≥ 1).
   void look(Vec2 input) {
     TouchPadState& s = bl_TouchPad::state();

@@ -19,10 +19,11 @@ TEST_F(SpawnPlayersTest, SpawnsOwnedPlayerInRangeAtHeightOneAndHandsOverItsCamer
   for (const Case& k : cases) {
     for (Controller* c : world->findAll<Controller>()) world->destroy(c->object());
     frames(1);
-    SceneObject& spawner = make("TestSpawner", R"({"objects": [{"name": "Spawner", "components": [{"type": "SpawnPlayers",
+    SceneObject& spawner =
+        make("TestSpawner", R"({"objects": [{"name": "Spawner", "components": [{"type": "SpawnPlayers",
         "PlayerTemplate": "Player", "minx": )" +
-                            std::to_string(k.minx) + R"(, "maxx": )" + std::to_string(k.maxx) + R"(, "minz": )" +
-                            std::to_string(k.minz) + R"(, "maxz": )" + std::to_string(k.maxz) + "}]}]}");
+                                std::to_string(k.minx) + R"(, "maxx": )" + std::to_string(k.maxx) + R"(, "minz": )" +
+                                std::to_string(k.minz) + R"(, "maxz": )" + std::to_string(k.maxz) + "}]}]}");
     frames(1);
     const auto players = world->findAll<Controller>();
     ASSERT_EQ(players.size(), 1u);
