@@ -20,7 +20,11 @@ std::atomic<bool> gStop{false};
 
 void onSignal(int) { gStop = true; }
 
-std::string defaultScene(fw::World& world) { return world.content().hasScene("MainMenu") ? "MainMenu" : "Demo"; }
+// The menu when there is one; until then the village, played alone.
+std::string defaultScene(fw::World& world) {
+  if (world.content().hasScene("MainMenu")) return "MainMenu";
+  return world.content().hasScene("SampleScene") ? "SampleScene" : "Demo";
+}
 
 int fail(const std::string& text, int code = 1) {
   std::fprintf(stderr, "fireworks: %s\n", text.c_str());
@@ -98,7 +102,7 @@ int main(int argc, char** argv) {
                 "/scenes (there are: " + (known.empty() ? "none" : known) + ")");
   }
   // Offline play: the local room exists before the scene's players spawn.
-  if (fw::offlineRequested(*world)) fw::startOfflineRoom(*world);
+  if (fw::offlineRequested(*world) || (cl.scene.empty() && scene == "SampleScene")) fw::startOfflineRoom(*world);
   try {
     world->loadScene(scene);
   } catch (const fw::ContentError& e) {
