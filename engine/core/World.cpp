@@ -77,25 +77,10 @@ void World::eachSystem(Fn&& fn) {
   for (size_t i = 0; i < systems_.size(); ++i) fn(*systems_[i].second);
 }
 
-void World::guarded(Component& c, const char* hook, const std::function<void()>& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    log_.error(std::string(e.what()) + " (in " + c.type().name() + "." + hook + " on \"" + c.name() + "\")");
-  }
+void World::reportHookError(Component& c, const char* hook, const std::exception& e) {
+  log_.error(std::string(e.what()) + " (in " + c.type().name() + "." + hook + " on \"" + c.name() + "\")");
 }
 
-namespace {
-// Runs one hook; an exception escaping it ends that hook only.
-template <class Fn>
-void hook(Log& log, Component& c, const char* name, Fn&& fn) {
-  try {
-    fn();
-  } catch (const std::exception& e) {
-    log.error(std::string(e.what()) + " (in " + c.type().name() + "." + name + " on \"" + c.name() + "\")");
-  }
-}
-}  // namespace
 
 // ---------------------------------------------------------------- frame
 
@@ -124,7 +109,7 @@ void World::step(double dt) {
     Component* c = components_[i];
     if (!c->firstFrameDone_ && runs(c)) {
       c->firstFrameDone_ = true;
-      hook(log_, *c, "onFirstFrame", [&] { c->onFirstFrame(); });
+      guarded(*c, "onFirstFrame", [&] { c->onFirstFrame(); });
     }
   }
 
@@ -139,7 +124,7 @@ void World::step(double dt) {
   count = components_.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = components_[i];
-    if (c->firstFrameDone_ && runs(c)) hook(log_, *c, "onFrame", [&] { c->onFrame(); });
+    if (c->firstFrameDone_ && runs(c)) guarded(*c, "onFrame", [&] { c->onFrame(); });
   }
 
   routines_->resumeDue();
@@ -148,7 +133,7 @@ void World::step(double dt) {
   count = components_.size();
   for (size_t i = 0; i < count; ++i) {
     Component* c = components_[i];
-    if (c->firstFrameDone_ && runs(c)) hook(log_, *c, "onLateFrame", [&] { c->onLateFrame(); });
+    if (c->firstFrameDone_ && runs(c)) guarded(*c, "onLateFrame", [&] { c->onLateFrame(); });
   }
 
   eachSystem([&](WorldSystem& s) { s.draw(*this); });
@@ -194,7 +179,7 @@ void World::componentAdded(Component& c) {
   Scope scope(*this);
   components_.push_back(&c);
   c.created_ = true;
-  hook(log_, c, "onCreate", [&] { c.onCreate(); });
+  guarded(c, "onCreate", [&] { c.onCreate(); });
   if (c.alive() && c.enabled_ && c.object_->activeInHierarchy_) sendEnable(c);
 }
 
@@ -261,7 +246,7 @@ void World::runCreation(const std::vector<SceneObject*>& roots) {
     Component* c = ref.get();
     if (!c || c->created_) continue;
     c->created_ = true;
-    hook(log_, *c, "onCreate", [&] { c->onCreate(); });
+    guarded(*c, "onCreate", [&] { c->onCreate(); });
     if (c->alive() && c->enabled_ && c->object_->activeInHierarchy_) sendEnable(*c);
   }
 }
@@ -312,13 +297,13 @@ SceneObject& World::instantiate(const SceneObject& original, std::optional<Vec3>
 void World::sendEnable(Component& c) {
   if (c.enableSent_) return;
   c.enableSent_ = true;
-  hook(log_, c, "onEnable", [&] { c.onEnable(); });
+  guarded(c, "onEnable", [&] { c.onEnable(); });
 }
 
 void World::sendDisable(Component& c) {
   if (!c.enableSent_) return;
   c.enableSent_ = false;
-  hook(log_, c, "onDisable", [&] { c.onDisable(); });
+  guarded(c, "onDisable", [&] { c.onDisable(); });
 }
 
 void World::setComponentEnabled(Component& c, bool on) {
@@ -399,7 +384,7 @@ void World::destroyNow(SceneObject& root) {
   }
   for (SceneObject* o : order) {
     for (const auto& c : o->components_) {
-      if (c->alive() && c->created_) hook(log_, *c, "onDestroy", [&] { c->onDestroy(); });
+      if (c->alive() && c->created_) guarded(*c, "onDestroy", [&] { c->onDestroy(); });
     }
   }
   routines_->collect();
@@ -421,7 +406,7 @@ void World::destroyComponentNow(Component& c) {
   routines_->stopAll(c);
   if (c.created_) {
     sendDisable(c);
-    hook(log_, c, "onDestroy", [&] { c.onDestroy(); });
+    guarded(c, "onDestroy", [&] { c.onDestroy(); });
   }
   routines_->collect();
   c.endLife();

@@ -144,8 +144,16 @@ class World {
   template <class T>
   T& state();
 
-  // Runs a hook and turns an escaping exception into an error line.
-  void guarded(Component& c, const char* hook, const std::function<void()>& fn);
+  // Runs a hook and turns an escaping exception into an error line, so a
+  // missing reference ends that hook only.
+  template <class Fn>
+  void guarded(Component& c, const char* hook, Fn&& fn) {
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      reportHookError(c, hook, e);
+    }
+  }
 
  private:
   friend class SceneObject;
@@ -157,6 +165,7 @@ class World {
     double due = 0;
   };
 
+  void reportHookError(Component& c, const char* hook, const std::exception& e);
   SceneObject& adopt(std::shared_ptr<SceneObject> object, SceneObject* parent);
   std::vector<SceneObject*> cloneTree(const std::vector<SceneObject*>& roots, const std::string& suffix,
                                       SceneObject* parent, const std::string& templateName);
