@@ -55,7 +55,9 @@ TEST_F(ExplosionTemplates, EachExplosionBangsPushesAndCleansUpAfterItself) {
     run(2.5);
     const std::multiset<std::string> clips = clipsHeard();
     EXPECT_EQ(count(clips, c.bang), c.bangs);
-    if (!c.tail.empty()) EXPECT_GE(count(clips, c.tail), 1u);
+    if (!c.tail.empty()) {
+      EXPECT_GE(count(clips, c.tail), 1u);
+    }
     EXPECT_GT(glm::length(near.velocity()), 0.1f) << "pushed";
     EXPECT_LT(glm::length(near.velocity()), 8.0f) << "a modest push";
     for (const HeardSound& h : heard) EXPECT_GE(h.time, 20.0 / 343) << "no sound before it could arrive";
