@@ -14,4 +14,9 @@ namespace fw {
 // The one spelling key states are kept under.
 std::string canonicalKeyName(std::string_view name);
 
+// Whether the name, in any accepted spelling, is a key of the keyboard the
+// platform layer reports (letters, digits, F1-F24, editing, arrow, modifier,
+// keypad and punctuation keys); mouse buttons are not keys here.
+bool isKeyboardKeyName(std::string_view name);
+
 }  // namespace fw

@@ -42,6 +42,14 @@ TEST(KeyNames, SpellingsMeetInOneName) {
   EXPECT_NE(canonicalKeyName("1"), canonicalKeyName("Keypad 1"));
 }
 
+TEST(KeyNames, KeyboardKeysAreKnownAndOthersAreNot) {
+  for (const char* k : {"Escape", "Return", "Enter", "1", "Alpha1", "a", "Z", "F1", "F12", "F24", "Left Shift",
+                        "Keypad 7", "Keypad Enter", "Page Up", "Tab", "Space", "/", "Up Arrow"})
+    EXPECT_TRUE(isKeyboardKeyName(k)) << k;
+  for (const char* k : {"", "Escap", "F0", "F25", "F1a", "Mouse 0", "Mouse Left", "Keypad", "ab", "?"})
+    EXPECT_FALSE(isKeyboardKeyName(k)) << k;
+}
+
 TEST_F(KeyTest, ScrollTextAndMouseAxesLastOneFrame) {
   in.injectScroll(1);
   in.injectScroll(1);
