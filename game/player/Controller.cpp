@@ -1,6 +1,7 @@
 #include "game/player/Controller.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
@@ -56,6 +57,20 @@ float Controller::wrapYaw(float degrees) {
   if (degrees > 360) degrees -= 360;
   if (degrees < 0) degrees += 360;
   return degrees;
+}
+
+void Controller::setLookAngles(float yaw, float pitch) {
+  m_HorizontalAngle = std::fmod(yaw, 360.0f);
+  if (m_HorizontalAngle < 0) m_HorizontalAngle += 360;
+  m_VerticalAngle = std::clamp(pitch, -89.0f, 89.0f);
+  Transform& body = object().transform();
+  const Vec3 bodyEuler = body.localEulerAngles();
+  body.setLocalEulerAngles(Vec3(bodyEuler.x, m_HorizontalAngle, bodyEuler.z));
+  if (CameraPosition) {
+    Transform& head = CameraPosition->transform();
+    const Vec3 headEuler = head.localEulerAngles();
+    head.setLocalEulerAngles(Vec3(m_VerticalAngle, headEuler.y, headEuler.z));
+  }
 }
 
 void Controller::PlayFootstep() { FootstepPlayer->PlayRandom(); }

@@ -74,6 +74,9 @@ class Controller : public Component {
 
   // One yaw step: wraps once into 0..360 (360 itself stays).
   static float wrapYaw(float degrees);
+  // Turns the body to `yaw` and the head to `pitch` (degrees, pitch clamped
+  // to the look pad's limits) at once; the look input goes on from there.
+  void setLookAngles(float yaw, float pitch);
 
   void onCreate() override;
   void onFirstFrame() override;

@@ -85,6 +85,25 @@ TEST_F(ControllerTest, PitchStopsAtEightyNineDegrees) {
   EXPECT_NEAR(head().transform().forward().y, -std::sin(glm::radians(89.0f)), 1e-4);
 }
 
+TEST_F(ControllerTest, SetLookAnglesHoldsAndLookInputGoesOnFromThere) {
+  struct Case {
+    float yaw, pitch, heldYaw, heldPitch;
+  } cases[] = {{90, 30, 90, 30}, {-90, -100, 270, -89}, {720 + 45, 95, 45, 89}};
+  Controller& c = settled();
+  for (const Case& k : cases) {
+    c.setLookAngles(k.yaw, k.pitch);
+    frames(5);
+    EXPECT_NEAR(c.horizontalAngle(), k.heldYaw, 1e-3) << k.yaw;
+    EXPECT_NEAR(c.verticalAngle(), k.heldPitch, 1e-3) << k.pitch;
+    EXPECT_NEAR(player->transform().eulerAngles().y, k.heldYaw, 1e-2) << k.yaw;
+    EXPECT_NEAR(head().transform().forward().y, -std::sin(glm::radians(k.heldPitch)), 1e-4) << k.pitch;
+  }
+  c.setLookAngles(10, 0);
+  look(Vec2(0.2f, 0));  // 20 degrees more in one frame of 0.1 s
+  frames(1, 0.1);
+  EXPECT_NEAR(c.horizontalAngle(), 30, 1e-3);
+}
+
 TEST_F(ControllerTest, HeldJumpJumpsAgainOnEveryLanding) {
   Controller& c = settled();
   button("Jump").pointerDown(1);
