@@ -579,12 +579,24 @@ void PhysicsWorld::Impl::step(double dt) {
   ++stepsThisFrame;
   ++steps;
   sync();
-  for (auto& b : bodies) b->preVelocity = b->rb ? toFw(b->rb->getLinearVelocity()) : Vec3(0);
+  for (auto& b : bodies) {
+    b->preVelocity = b->rb ? toFw(b->rb->getLinearVelocity()) : Vec3(0);
+    limitSpin(*b);
+  }
   dynamics.stepSimulation(btScalar(dt), 0, btScalar(dt));
+  // Torques act inside the step, so the limit is kept after it as well.
+  for (auto& b : bodies) limitSpin(*b);
   writeBack();
   scratch.clear();
   collectContacts(scratch);
   deliver(scratch);
+}
+
+void PhysicsWorld::Impl::limitSpin(BodyRecord& b) {
+  if (!b.rb || b.kinematic) return;
+  const btVector3 w = b.rb->getAngularVelocity();
+  const btScalar limit = b.body->maxAngularVelocity();
+  if (w.length2() > limit * limit) b.rb->setAngularVelocity(w * (limit / w.length()));
 }
 
 void PhysicsWorld::Impl::writeBack() {

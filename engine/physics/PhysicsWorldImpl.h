@@ -153,6 +153,7 @@ struct PhysicsWorld::Impl {
   // --- Stepping and events ---
   void step(double dt);
   void writeBack();
+  void limitSpin(detail::BodyRecord& b);
   void collectContacts(std::vector<detail::ContactPair>& out);
   void deliver(const std::vector<detail::ContactPair>& now);
 

@@ -54,6 +54,8 @@ void RigidBody::setAngularDrag(float drag) {
   }
 }
 
+void RigidBody::setMaxAngularVelocity(float radiansPerSecond) { maxAngularVelocity_ = std::max(radiansPerSecond, 0.0f); }
+
 void RigidBody::setUseGravity(bool on) {
   if (useGravity_ == on) return;
   useGravity_ = on;

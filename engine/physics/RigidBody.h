@@ -16,6 +16,9 @@
  *
  * Units: metres, kilograms, seconds; angular velocity and torque about world
  * axes in radians per second. Drag makes speed decay as e^(-drag·t).
+ * A body never spins faster than maxAngularVelocity (7 rad/s unless set):
+ * a small light body given a strong torque would otherwise spin thousands
+ * of turns a second and be flung away by its first contact.
  *
  * Force modes, for a body of mass m over a physics step dt:
  *   Force           velocity += F / m × dt   (during the next step)
@@ -63,6 +66,8 @@ class RigidBody : public Component {
   void setDrag(float drag);
   float angularDrag() const { return angularDrag_; }
   void setAngularDrag(float drag);
+  float maxAngularVelocity() const { return maxAngularVelocity_; }
+  void setMaxAngularVelocity(float radiansPerSecond);
   bool useGravity() const { return useGravity_; }
   void setUseGravity(bool on);
   bool isKinematic() const { return isKinematic_; }
@@ -96,6 +101,7 @@ class RigidBody : public Component {
     t.field("mass", &RigidBody::mass_)
         .field("drag", &RigidBody::drag_)
         .field("angularDrag", &RigidBody::angularDrag_)
+        .field("maxAngularVelocity", &RigidBody::maxAngularVelocity_)
         .field("useGravity", &RigidBody::useGravity_)
         .field("isKinematic", &RigidBody::isKinematic_);
   }
@@ -108,6 +114,7 @@ class RigidBody : public Component {
   float mass_ = 1;
   float drag_ = 0;
   float angularDrag_ = 0.05f;
+  float maxAngularVelocity_ = 7;
   bool useGravity_ = true;
   bool isKinematic_ = false;
   // Kept while the body is out of the physics world.

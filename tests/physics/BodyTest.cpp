@@ -82,6 +82,29 @@ TEST_F(BodyTest, TorqueModesSpinTheBody) {
   EXPECT_NEAR(rb(o).angularVelocity().y, 3, 1e-3f);
 }
 
+// A lighter-sized body (50 g, a few cm) given a strong push of torque: the
+// spin stays at the limit, and its first landing does not fling it away.
+TEST_F(BodyTest, SpinIsCappedSoSmallBodiesLandQuietly) {
+  floor();
+  SceneObject& o = box({0, 0.3f, 0}, {0.028f, 0.09f, 0.016f});
+  rb(o).setMass(0.05f);
+  rb(o).addTorque(Vec3(10), ForceMode::Force);
+  frames(1);
+  EXPECT_LE(glm::length(rb(o).angularVelocity()), rb(o).maxAngularVelocity() + 1e-3f);
+  float highest = 0;
+  for (int i = 0; i < 150; ++i) {
+    frames(1);
+    highest = std::max(highest, o.transform().position().y);
+  }
+  EXPECT_LT(highest, 0.35f);
+  EXPECT_LT(o.transform().position().y, 0.1f);
+
+  rb(o).setMaxAngularVelocity(50);
+  rb(o).setAngularVelocity({0, 40, 0});
+  frames(1);
+  EXPECT_GT(glm::length(rb(o).angularVelocity()), 7.5f);
+}
+
 TEST_F(BodyTest, KinematicBodyIgnoresForcesFollowsItsTransformAndPushesOthers) {
   physics.setGravity({0, 0, 0});
   SceneObject& paddle = box({0, 0, 0}, {1, 1, 1}, "Paddle");
