@@ -1,7 +1,9 @@
 // Seeds for fuzzing the room service: one well-formed datagram of every
-// message type, and the datagrams that put two clients into one room.
+// message type, two batch frames, and the datagrams that put two clients into
+// one room.
 #pragma once
 
+#include "service/protocol/MessageBatch.h"
 #include "service/protocol/MessageCodec.h"
 #include "service/transport/Transport.h"
 
@@ -41,6 +43,18 @@ inline std::vector<std::vector<std::uint8_t>> messageSeeds() {
   add(PlayerLeft{1, 2});
   add(RemoteCallRelay{1, 5, "PhotosMenyala", {}});
   add(InstantiateRelay{1, 100001, "Grenade", {0, 0, 0}, {1, 0, 0, 0}});
+  // Batch frames: relays, and placements with a long name among them.
+  MessageBatch batch;
+  for (const auto& i : {out.size() - 2, out.size() - 1, out.size() - 2}) batch.add(out[i]);
+  out.emplace_back(batch.datagram().begin(), batch.datagram().end());
+  batch.clear();
+  std::vector<std::uint8_t> bytes;
+  encodeOne(TransformRelay{100001, {1, 2, 3}, {1, 0, 0, 0}}, bytes);
+  batch.add(bytes);
+  bytes.clear();
+  encodeOne(PlayerEntered{{7, std::string(limits::kMaxNickName, 'n')}}, bytes);
+  batch.add(bytes);
+  out.emplace_back(batch.datagram().begin(), batch.datagram().end());
   return out;
 }
 

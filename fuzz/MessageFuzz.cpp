@@ -1,11 +1,12 @@
 // Fuzz target for the room service's decoder and server logic.
 //
-// Each input is checked twice: as one datagram against both decoders (a
-// message they accept must re-encode to exactly the same bytes), and as a
-// script of datagrams from three clients into a fresh server whose first
-// two clients already share a room. Nothing may crash, hang or leak; the
+// Each input is checked twice: as one datagram against both decoders and the
+// batch splitter (a message or batch they accept must re-encode to exactly
+// the same bytes), and as a script of datagrams from three clients into a
+// fresh server whose first two clients already share a room. Nothing may crash, hang or leak; the
 // sanitizers and the checks here abort on any fault.
 #include "FuzzSeeds.h"
+#include "service/protocol/MessageBatch.h"
 #include "service/protocol/MessageCodec.h"
 #include "service/server/RoomServer.h"
 
@@ -37,18 +38,35 @@ class ScriptTransport : public ServerTransport {
   }
   void wait(int) override {}
   void send(PeerId, std::span<const std::uint8_t> data, Delivery) override { checkServerMessage(data); }
-  void sendToMany(std::span<const PeerId>, std::span<const std::uint8_t> data, Delivery) override {
-    checkServerMessage(data);
-  }
   void disconnect(PeerId) override {}
   void flush() override {}
   std::string address() const override { return "fuzz"; }
 
-  // Whatever the server says must be something a client can read.
+  // Whatever the server says must be something a client can read whole,
+  // and a batch must stay within the bounds that keep it one datagram.
   static void checkServerMessage(std::span<const std::uint8_t> data) {
-    if (!decodeServerMessage(data)) std::abort();
+    std::vector<ServerMessage> messages;
+    if (decodeServerDatagram(data, messages) != 0 || messages.empty()) std::abort();
+    if (messages.size() > 1 && data.size() > limits::kMaxBatchBytes) std::abort();
   }
 };
+
+// A batch frame that splits and whose messages all decode must come back
+// byte for byte when its parts are packed again.
+void checkBatch(std::span<const std::uint8_t> bytes) {
+  std::vector<ServerMessage> messages;
+  const std::size_t dropped = decodeServerDatagram(bytes, messages);
+  std::vector<std::span<const std::uint8_t>> parts;
+  if (!splitBatch(bytes, parts)) return;
+  if (dropped + messages.size() != parts.size()) std::abort();
+  if (dropped != 0 || parts.size() < 2) return;
+  MessageBatch again;
+  for (const auto part : parts) {
+    if (!again.add(part)) std::abort();
+  }
+  const auto packed = again.datagram();
+  if (!std::equal(packed.begin(), packed.end(), bytes.begin(), bytes.end())) std::abort();
+}
 
 template <class Decoded>
 void checkRoundTrip(const std::optional<Decoded>& decoded, std::span<const std::uint8_t> bytes) {
@@ -103,6 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkRoundTrip(decodeClientMessage(bytes), bytes);
   checkRoundTrip(decodeServerMessage(bytes), bytes);
   helloProtocolVersion(bytes);
+  checkBatch(bytes);
   runServerScript(bytes);
   return 0;
 }

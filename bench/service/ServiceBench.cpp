@@ -1,5 +1,7 @@
 // Micro-benchmarks of the room service: the codec, and the server logic's
-// relay cost without sockets (a transport that only counts).
+// relay cost without sockets (a transport that only counts messages and
+// datagrams).
+#include "service/protocol/MessageBatch.h"
 #include "service/protocol/MessageCodec.h"
 #include "service/server/RoomServer.h"
 
@@ -42,7 +44,8 @@ class CountingTransport : public ServerTransport {
     const std::vector<std::uint8_t>* data;
   };
   std::deque<Incoming> queue;
-  std::uint64_t delivered = 0;
+  std::uint64_t delivered = 0;  // messages, counted inside batches
+  std::uint64_t datagrams = 0;
 
   bool poll(TransportEvent& event) override {
     if (queue.empty()) return false;
@@ -55,13 +58,16 @@ class CountingTransport : public ServerTransport {
     return true;
   }
   void wait(int) override {}
-  void send(PeerId, std::span<const std::uint8_t>, Delivery) override { ++delivered; }
-  void sendToMany(std::span<const PeerId> peers, std::span<const std::uint8_t>, Delivery) override {
-    delivered += peers.size();
+  void send(PeerId, std::span<const std::uint8_t> data, Delivery) override {
+    ++datagrams;
+    delivered += splitBatch(data, parts_) ? parts_.size() : 1;
   }
   void disconnect(PeerId) override {}
   void flush() override {}
   std::string address() const override { return "bench"; }
+
+ private:
+  std::vector<std::span<const std::uint8_t>> parts_;
 };
 
 // 100 rooms of 8 players; each round every player sends one remote call or
@@ -107,6 +113,7 @@ void BM_ServerRelay(benchmark::State& state) {
               moves[static_cast<std::size_t>(p)]);
   }
   const std::uint64_t before = transport.delivered;
+  const std::uint64_t datagramsBefore = transport.datagrams;
   std::uint64_t round = 0;
   for (auto _ : state) {
     for (int r = 0; r < kRooms; ++r) {
@@ -122,6 +129,9 @@ void BM_ServerRelay(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(transport.delivered - before));
   state.counters["dropped"] = static_cast<double>(server.stats().dropped());
+  state.counters["msgs_per_datagram"] =
+      static_cast<double>(transport.delivered - before) /
+      static_cast<double>(std::max<std::uint64_t>(1, transport.datagrams - datagramsBefore));
 }
 BENCHMARK(BM_ServerRelay)->Unit(benchmark::kMicrosecond);
 

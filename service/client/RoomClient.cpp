@@ -1,6 +1,7 @@
 #include "service/client/RoomClient.h"
 
 #include "service/protocol/ByteReader.h"
+#include "service/protocol/MessageBatch.h"
 #include "service/protocol/MessageCodec.h"
 
 #include <chrono>
@@ -512,12 +513,11 @@ void RoomClient::pump() {
         break;
       case TransportEvent::Kind::Received: {
         lastHeard_ = t;
-        std::optional<ServerMessage> message = decodeServerMessage(event.data);
-        if (!message) {
+        decoded_.clear();
+        if (decodeServerDatagram(event.data, decoded_) != 0)
           log(LogLevel::Warning, "dropped a malformed message from the server");
-          break;
-        }
-        inbox_.push_back(Inbound{Inbound::Kind::Message, std::move(message), false});
+        for (ServerMessage& message : decoded_)
+          inbox_.push_back(Inbound{Inbound::Kind::Message, std::move(message), false});
         break;
       }
       case TransportEvent::Kind::Disconnected:

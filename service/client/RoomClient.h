@@ -169,6 +169,7 @@ class RoomClient {
   std::deque<Inbound> inbox_;
   std::deque<std::function<void(ClientListener&)>> pending_;
   std::vector<std::uint8_t> scratch_;
+  std::vector<ServerMessage> decoded_;  // one datagram's messages
 };
 
 }  // namespace fw::service

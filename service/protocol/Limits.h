@@ -12,12 +12,17 @@ namespace fw::service::limits {
 
 // Bumped whenever a message's layout changes; peers of another version are
 // refused during the handshake.
-inline constexpr std::uint16_t kProtocolVersion = 1;
+inline constexpr std::uint16_t kProtocolVersion = 2;  // 2: the server packs messages into batches
 // First four bytes of the hello message ("FWRS"), so stray datagrams are told
 // apart from a client that merely speaks another version.
 inline constexpr std::uint32_t kHelloMagic = 0x53525746;
 
 inline constexpr std::size_t kMaxMessageBytes = 4096;
+// A batch frame (several server messages in one datagram) stays under the
+// transport's datagram size with room for its own headers and acknowledgements,
+// so it is never split: an unreliable batch must stay unreliable.
+inline constexpr std::size_t kMaxBatchBytes = 1200;
+inline constexpr std::size_t kMaxBatchMessages = 64;
 inline constexpr std::size_t kMaxAppId = 64;
 inline constexpr std::size_t kMaxAppVersion = 32;
 inline constexpr std::size_t kMaxNickName = 48;

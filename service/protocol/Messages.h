@@ -50,6 +50,8 @@ enum class MessageType : std::uint8_t {
   DestroyRelay = 76,
   TransformRelay = 77,
   LeftRoom = 78,
+  // A frame of several of the above (MessageBatch.h), not a message itself.
+  Batch = 79,
 };
 
 // Operation a failure answers.

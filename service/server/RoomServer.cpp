@@ -30,7 +30,7 @@ std::string failureText(FailureCode code, const std::string& subject) {
 }  // namespace
 
 RoomServer::RoomServer(ServerTransport& transport, ServerConfig config)
-    : transport_(transport), config_(std::move(config)) {}
+    : transport_(transport), outbox_(transport), config_(std::move(config)) {}
 
 RoomServer::~RoomServer() = default;
 
@@ -38,21 +38,21 @@ template <class M>
 void RoomServer::sendTo(const Client& client, const M& message, Delivery delivery) {
   scratch_.clear();
   if (!encodeOne(message, scratch_)) return;
-  transport_.send(client.peer, scratch_, delivery);
+  outbox_.add(client.peer, scratch_, delivery);
   ++stats_.messagesOut;
 }
 
 template <class M>
 void RoomServer::sendToRoom(const Room& room, const Client* except, const M& message, Delivery delivery) {
-  peerScratch_.clear();
-  for (const Client* member : room.members) {
-    if (member != except) peerScratch_.push_back(member->peer);
-  }
-  if (peerScratch_.empty()) return;
+  if (room.members.size() == (except ? 1u : 0u)) return;
+  // Encoded once, copied into each receiver's batch.
   scratch_.clear();
   if (!encodeOne(message, scratch_)) return;
-  transport_.sendToMany(peerScratch_, scratch_, delivery);
-  stats_.messagesOut += peerScratch_.size();
+  for (const Client* member : room.members) {
+    if (member == except) continue;
+    outbox_.add(member->peer, scratch_, delivery);
+    ++stats_.messagesOut;
+  }
 }
 
 void RoomServer::update(double now) {
@@ -78,6 +78,8 @@ void RoomServer::update(double now) {
   }
   sendLobbyUpdates();
   stats_.rooms = rooms_.size();
+  outbox_.flush();
+  stats_.datagramsOut = outbox_.datagrams();
   transport_.flush();
 }
 
@@ -88,6 +90,8 @@ void RoomServer::shutdown() {
     drop(*clients_.at(peer), peer, DisconnectCause::DisconnectByServerLogic, "the server is shutting down");
   }
   sendLobbyUpdates();
+  outbox_.flush();
+  stats_.datagramsOut = outbox_.datagrams();
   transport_.flush();
 }
 
@@ -509,6 +513,12 @@ void RoomServer::fail(Client& client, Operation operation, FailureCode code, con
 // Tells the client why, then closes; the client is forgotten at once.
 void RoomServer::drop(Client& client, PeerId peer, DisconnectCause cause, const std::string& reason) {
   sendTo(client, DisconnectNotice{static_cast<std::uint8_t>(cause), reason.substr(0, limits::kMaxReason)});
+  close(peer);
+}
+
+// What is queued for the peer goes out ahead of the close.
+void RoomServer::close(PeerId peer) {
+  outbox_.flushPeer(peer);
   transport_.disconnect(peer);
   onDisconnected(peer);
 }
@@ -526,8 +536,7 @@ void RoomServer::checkTimeouts() {
     if (welcomed) {
       drop(client, peer, DisconnectCause::ClientTimeout, "no message for too long");
     } else {
-      transport_.disconnect(peer);
-      onDisconnected(peer);
+      close(peer);
     }
   }
 }
@@ -572,7 +581,7 @@ void RoomServer::sendLobbyUpdates() {
                         entries.begin() + static_cast<std::ptrdiff_t>(end));
     scratch_.clear();
     if (!encodeOne(update, scratch_)) continue;
-    transport_.sendToMany(peers, scratch_, Delivery::Reliable);
+    for (const PeerId peer : peers) outbox_.add(peer, scratch_, Delivery::Reliable);
     stats_.messagesOut += peers.size();
   }
 }

@@ -16,6 +16,7 @@
 
 #include "service/protocol/DisconnectCause.h"
 #include "service/protocol/Messages.h"
+#include "service/server/Outbox.h"
 #include "service/server/ServerConfig.h"
 #include "service/transport/Transport.h"
 
@@ -32,10 +33,11 @@ struct ServerStats {
   std::size_t rooms = 0;
   std::size_t players = 0;  // connected clients past the handshake
   std::uint64_t messagesIn = 0;
-  std::uint64_t messagesOut = 0;  // each copy delivered counts
-  std::uint64_t malformed = 0;    // undecodable or out of bounds
-  std::uint64_t throttled = 0;    // over the client's message rate
-  std::uint64_t refused = 0;      // well-formed but not allowed (authority, state)
+  std::uint64_t messagesOut = 0;   // each copy delivered counts
+  std::uint64_t datagramsOut = 0;  // what carried them (batches, bare messages)
+  std::uint64_t malformed = 0;     // undecodable or out of bounds
+  std::uint64_t throttled = 0;     // over the client's message rate
+  std::uint64_t refused = 0;       // well-formed but not allowed (authority, state)
   std::uint64_t dropped() const { return malformed + throttled + refused; }
 };
 
@@ -116,6 +118,7 @@ class RoomServer {
 
   void fail(Client& client, Operation operation, FailureCode code, const std::string& message);
   void drop(Client& client, PeerId peer, DisconnectCause cause, const std::string& reason);
+  void close(PeerId peer);
   void checkTimeouts();
   void roomChanged(Room& room);
   void sendLobbyUpdates();
@@ -129,6 +132,7 @@ class RoomServer {
   void sendToRoom(const Room& room, const Client* except, const M& message, Delivery delivery = Delivery::Reliable);
 
   ServerTransport& transport_;
+  Outbox outbox_;
   ServerConfig config_;
   ServerStats stats_;
   double now_ = 0;
@@ -143,7 +147,6 @@ class RoomServer {
   std::unordered_set<PeerId> lobby_;
   std::vector<RoomEntry> lobbyPending_;
   std::vector<std::uint8_t> scratch_;
-  std::vector<PeerId> peerScratch_;
 };
 
 }  // namespace fw::service

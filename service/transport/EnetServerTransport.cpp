@@ -144,19 +144,6 @@ void EnetServerTransport::send(PeerId peer, std::span<const std::uint8_t> data, 
   if (packet && enet_peer_send(it->second, channelFor(delivery), packet) != 0) enet_packet_destroy(packet);
 }
 
-void EnetServerTransport::sendToMany(std::span<const PeerId> peers, std::span<const std::uint8_t> data,
-                                     Delivery delivery) {
-  if (peers.empty()) return;
-  ENetPacket* packet = makePacket(data, delivery);
-  if (!packet) return;
-  for (const PeerId peer : peers) {
-    const auto it = peers_.find(peer);
-    if (it != peers_.end()) enet_peer_send(it->second, channelFor(delivery), packet);
-  }
-  // ENet frees a shared packet after its last send; one nobody took is ours.
-  if (packet->referenceCount == 0) enet_packet_destroy(packet);
-}
-
 void EnetServerTransport::disconnect(PeerId peer) {
   const auto it = peers_.find(peer);
   if (it == peers_.end()) return;

@@ -29,7 +29,6 @@ class EnetServerTransport : public ServerTransport {
   bool poll(TransportEvent& event) override;
   void wait(int timeoutMs) override;
   void send(PeerId peer, std::span<const std::uint8_t> data, Delivery delivery) override;
-  void sendToMany(std::span<const PeerId> peers, std::span<const std::uint8_t> data, Delivery delivery) override;
   void disconnect(PeerId peer) override;
   void flush() override;
   std::string address() const override { return address_; }

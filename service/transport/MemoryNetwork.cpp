@@ -122,10 +122,6 @@ class MemoryServerTransport : public ServerTransport {
     state_->push(it->second->toClient, Packet{Packet::Kind::Data, 0, {data.begin(), data.end()}, false});
   }
 
-  void sendToMany(std::span<const PeerId> peers, std::span<const std::uint8_t> data, Delivery delivery) override {
-    for (const PeerId peer : peers) send(peer, data, delivery);
-  }
-
   void disconnect(PeerId peer) override {
     const auto it = state_->links.find(peer);
     if (it == state_->links.end() || it->second->serverName != name_) return;

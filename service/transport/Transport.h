@@ -39,8 +39,6 @@ class ServerTransport {
   // Sleeps until traffic may be waiting or timeoutMs passes (0: don't wait).
   virtual void wait(int timeoutMs) = 0;
   virtual void send(PeerId peer, std::span<const std::uint8_t> data, Delivery delivery) = 0;
-  // One datagram to many peers; lets a transport share the payload.
-  virtual void sendToMany(std::span<const PeerId> peers, std::span<const std::uint8_t> data, Delivery delivery) = 0;
   // Closes the connection after what was already sent to it; the peer gets no
   // further events.
   virtual void disconnect(PeerId peer) = 0;

@@ -5,6 +5,7 @@
 
 #include "RecordingListener.h"
 #include "service/client/RoomClient.h"
+#include "service/protocol/MessageBatch.h"
 #include "service/protocol/MessageCodec.h"
 #include "service/server/RoomServer.h"
 #include "service/transport/MemoryNetwork.h"
@@ -115,7 +116,7 @@ class RawPeer {
     TransportEvent event;
     while (transport_->poll(event)) {
       if (event.kind == TransportEvent::Kind::Received) {
-        if (auto m = decodeServerMessage(event.data)) out.push_back(std::move(*m));
+        decodeServerDatagram(event.data, out);
       } else if (event.kind == TransportEvent::Kind::Disconnected) {
         closed = true;
       }
