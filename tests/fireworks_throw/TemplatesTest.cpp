@@ -36,13 +36,14 @@ TEST_F(FireworkTemplates, LighterFlameInTheHandLightsADroppedFirecracker) {
     SceneObject& floor = w.createObject("Floor");
     floor.transform().setPosition({0, -0.05f, 0});
     floor.addComponent<BoxCollider>().setSize({10, 0.1f, 10});
-    // The rig: the hand holds the lighter low, flame pointing down.
+    // The rig: the hand holds the lighter low, looking down, so the flame
+    // reaches a firecracker lying below and a little ahead.
     SceneObject& player = w.createObject("Player");
     SceneObject& cam = w.createObject("Cam", &player);
     cam.transform().setLocalPosition({0, 1.6f, 0});
     SceneObject& hand = w.createObject("Hand", &cam);
     hand.transform().setLocalPosition({0.3f, -1.2f, 0.5f});
-    hand.transform().setLocalEulerAngles({180, 0, 0});
+    hand.transform().setLocalEulerAngles({90, 0, 0});
     auto& arm = player.addComponent<TwoBoneIK>();
     lighter = a.net().instantiate("GasLighter", {0.6f, 0.05f, 0.8f}, Quat(1, 0, 0, 0));
     ASSERT_NE(lighter, nullptr);
@@ -51,14 +52,9 @@ TEST_F(FireworkTemplates, LighterFlameInTheHandLightsADroppedFirecracker) {
     c->fpsCam = cam;
     c->gunContainer = hand;
     c->HandScript = arm;
-    a.net().instantiate("petasandefaultVariant", {0.3f, 0.1f, 0.5f}, Quat(1, 0, 0, 0));
+    a.net().instantiate("petasandefaultVariant", {0.22f, 0.1f, 0.62f}, Quat(1, 0, 0, 0));
   }
   step(1.0);
-  {
-    World::Scope s(w);  // back from where its first-frame drop threw it
-    lighter->transform().setPosition({0.6f, 0.05f, 0.8f});
-    lighter->getComponent<RigidBody>()->setVelocity(Vec3(0));
-  }
   a.press("Gas");
   frames(1);
   a.release("Gas");

@@ -64,6 +64,13 @@ class VillagePlay : public ::testing::Test {
     stick->inputVector = Vec3(0);
     return false;
   }
+  void lookAt(Vec3 target) {
+    const Vec3 eye = me().transform().find("Head")->position();
+    const Vec3 d = target - eye;
+    const float yaw = glm::degrees(std::atan2(d.x, d.z));
+    const float pitch = glm::degrees(std::atan2(-d.y, glm::length(Vec2(d.x, d.z))));
+    Controller::Instance()->setLookAngles(yaw, pitch);
+  }
   int errors() const {
     int n = 0;
     for (const auto& line : logs->lines()) n += line.level == LogLevel::Error;
@@ -83,14 +90,8 @@ TEST_F(VillagePlay, WalkPickUpThrowLightAndBurst) {
   SceneObject* lighter = world->findByName("GasLighter(Clone)");
   ASSERT_NE(cracker, nullptr);
   ASSERT_NE(lighter, nullptr);
-  // The light lighter's first landing flings it away (a fault of tiny bodies
-  // in the physics); put it back at rest on the square, as the fireworks
-  // tests do.
-  lighter->transform().setPosition({0, 0.05f, 1.5f});
-  lighter->getComponent<RigidBody>()->setVelocity(Vec3(0));
-  lighter->getComponent<RigidBody>()->setAngularVelocity(Vec3(0));
-  frames(30);
-  ASSERT_LT(lighter->transform().position().y, 0.5f);
+  frames(60);
+  ASSERT_LT(lighter->transform().position().y, 0.5f);  // landed where it was dropped, not flung
 
   ASSERT_TRUE(walkTo(*cracker, 1.2f));
   tap("Equip");
@@ -107,15 +108,14 @@ TEST_F(VillagePlay, WalkPickUpThrowLightAndBurst) {
   const Ref<SceneObject> fireworkRef(&firework);
   EXPECT_GT(firework.transform().position().z, me().transform().position().z);
 
-  // Standing, the flame in the hand burns about a metre above the ground,
-  // out of reach of a firecracker lying there; so the test holds the thrown
-  // firecracker into the flame (where a player would bring it by hand).
+  // Walk up to it and look at it: the flame in the hand reaches down to a
+  // firecracker lying on the ground.
   SceneObject* flame = nullptr;
   if (Transform* t = lighter->transform().find("Api")) flame = &t->object();
   ASSERT_NE(flame, nullptr);
   ASSERT_TRUE(flame->activeInHierarchy());
-  firework.getComponent<RigidBody>()->setKinematic(true);
-  firework.transform().setPosition(flame->transform().position() + flame->transform().forward() * 0.15f);
+  ASSERT_TRUE(walkTo(firework, 0.9f));
+  lookAt(firework.transform().position());
   for (int i = 0; i < 240 && fireworkRef && !fireworkRef->getComponent<GrenadeGas>()->alreadymenyala; ++i) frames(1);
   ASSERT_TRUE(fireworkRef);
   EXPECT_TRUE(fireworkRef->getComponent<GrenadeGas>()->alreadymenyala);
