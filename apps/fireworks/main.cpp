@@ -13,6 +13,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "game/net/OfflinePlay.h"
+#include "game/net/OnlinePlay.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ void onSignal(int) { gStop = true; }
 
 // The menu when there is one; until then the village, played alone.
 std::string defaultScene(fw::World& world) {
+  if (fw::onlineRequested(world)) return fw::onlineDefaultScene(world);
   if (world.content().hasScene("MainMenu")) return "MainMenu";
   return world.content().hasScene("SampleScene") ? "SampleScene" : "Demo";
 }
@@ -101,12 +103,17 @@ int main(int argc, char** argv) {
     return fail("no scene named \"" + scene + "\" in " + world->content().root().string() +
                 "/scenes (there are: " + (known.empty() ? "none" : known) + ")");
   }
-  // Offline play: the local room exists before the scene's players spawn.
-  if (fw::offlineRequested(*world) || (cl.scene.empty() && scene == "SampleScene")) fw::startOfflineRoom(*world);
-  try {
-    world->loadScene(scene);
-  } catch (const fw::ContentError& e) {
-    return fail(std::string("cannot load scene \"") + scene + "\": " + e.what());
+  if (fw::onlineRequested(*world)) {
+    // Online: the scene loads once the room is joined.
+    if (const std::string error = fw::startOnlinePlay(*world, scene); !error.empty()) return fail(error, 2);
+  } else {
+    // Offline play: the local room exists before the scene's players spawn.
+    if (fw::offlineRequested(*world) || (cl.scene.empty() && scene == "SampleScene")) fw::startOfflineRoom(*world);
+    try {
+      world->loadScene(scene);
+    } catch (const fw::ContentError& e) {
+      return fail(std::string("cannot load scene \"") + scene + "\": " + e.what());
+    }
   }
 
   std::signal(SIGINT, onSignal);
@@ -116,8 +123,9 @@ int main(int argc, char** argv) {
   } else {
     fw::runHeadless(*world, {.frames = cl.frames, .seconds = cl.seconds, .dt = cl.dt, .realTime = !cl.fast}, &gStop);
   }
+  const std::string onlineFailure = fw::onlineFailure(*world);
   world.reset();
   window.reset();
   settings->save();
-  return 0;
+  return onlineFailure.empty() ? 0 : fail(onlineFailure);
 }
