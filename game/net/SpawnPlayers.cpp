@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "game/net/CullingCameras.h"
+#include "game/player/PlayerRig.h"
 #include "service/engine/NetworkingService.h"
 
 namespace fw {
@@ -17,7 +18,13 @@ void SpawnPlayers::onFirstFrame() {
   // x is drawn before z.
   const float x = world().random().range(minx, maxx);
   const float z = world().random().range(minz, maxz);
-  NetworkingService::of(world()).instantiate(PlayerTemplate.name(), Vec3(x, 1, z), Quat(1, 0, 0, 0));
+  SceneObject* player =
+      NetworkingService::of(world()).instantiate(PlayerTemplate.name(), Vec3(x, 1, z), Quat(1, 0, 0, 0));
+  // A peer joining a room receives the room's items before its player
+  // exists; they must know its rig before their own first frame.
+  if (player) {
+    if (PlayerRig* rig = player->getComponent<PlayerRig>()) rig->wireItemsIfMine();
+  }
   for (Camera* camera : world().findAll<Camera>()) {
     if (!camera->enabled()) continue;
     CullingCameras::of(world()).AddCamera(*camera);
