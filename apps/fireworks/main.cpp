@@ -12,6 +12,7 @@
 #include "engine/render/GameWindow.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
+#include "game/autoplay/Autoplay.h"
 #include "game/net/OfflinePlay.h"
 #include "game/net/OnlinePlay.h"
 
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
   } catch (const fw::ContentError& e) {
     return fail(e.what());
   }
+  if (const std::string error = fw::startAutoplay(*world); !error.empty()) return fail(error, 2);
   if (!cl.trace.empty()) {
     std::string error;
     if (!world->trace().open(cl.trace, error)) return fail(error);
