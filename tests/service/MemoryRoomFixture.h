@@ -110,12 +110,15 @@ class RawPeer {
     send(Hello{limits::kHelloMagic, limits::kProtocolVersion, "fireworks", "1", nick});
   }
 
-  // Everything that arrived since the last call.
+  // Everything that arrived since the last call; datagrams holds the raw
+  // datagrams that carried it.
   std::vector<ServerMessage> drain() {
     std::vector<ServerMessage> out;
+    datagrams.clear();
     TransportEvent event;
     while (transport_->poll(event)) {
       if (event.kind == TransportEvent::Kind::Received) {
+        datagrams.emplace_back(event.data.begin(), event.data.end());
         decodeServerDatagram(event.data, out);
       } else if (event.kind == TransportEvent::Kind::Disconnected) {
         closed = true;
@@ -124,6 +127,7 @@ class RawPeer {
     return out;
   }
   bool closed = false;
+  std::vector<std::vector<std::uint8_t>> datagrams;
 
  private:
   std::unique_ptr<ClientTransport> transport_;

@@ -1,6 +1,8 @@
-// The wire format: every message survives a round trip, and the decoder
-// refuses whatever is not exactly one well-formed, in-bounds message.
+// The wire format: every message and batch survives a round trip, and the
+// decoder refuses whatever is not exactly one well-formed, in-bounds message
+// or batch frame.
 #include "service/protocol/ByteReader.h"
+#include "service/protocol/MessageBatch.h"
 #include "service/protocol/MessageCodec.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +167,120 @@ TEST(Protocol, HelloVersionIsReadBeforeTheRest) {
   EXPECT_EQ(helloProtocolVersion(bytes), 99);
   bytes[1] ^= 0xff;  // wrong magic: not one of ours at all
   EXPECT_FALSE(helloProtocolVersion(bytes));
+}
+
+TEST(Protocol, BatchesCarryEveryServerMessageInOrderAndASingleOneBare) {
+  const std::vector<ServerMessage> messages = sampleServerMessages();
+  MessageBatch batch;
+  std::vector<std::vector<std::uint8_t>> datagrams;
+  for (const ServerMessage& m : messages) {
+    const auto bytes = bytesOf(m);
+    if (batch.add(bytes)) continue;
+    datagrams.emplace_back(batch.datagram().begin(), batch.datagram().end());
+    batch.clear();
+    ASSERT_TRUE(batch.add(bytes));
+  }
+  datagrams.emplace_back(batch.datagram().begin(), batch.datagram().end());
+  std::vector<ServerMessage> received;
+  for (const auto& d : datagrams) {
+    EXPECT_LE(d.size(), limits::kMaxBatchBytes);
+    EXPECT_EQ(decodeServerDatagram(d, received), 0u);
+  }
+  ASSERT_EQ(received.size(), messages.size());
+  for (std::size_t i = 0; i < messages.size(); ++i) EXPECT_EQ(bytesOf(received[i]), bytesOf(messages[i])) << i;
+
+  // One message goes bare, readable by a peer that knows nothing of batches.
+  batch.clear();
+  const auto notice = bytesOf(ServerMessage{DisconnectNotice{17, "bye"}});
+  ASSERT_TRUE(batch.add(notice));
+  EXPECT_EQ(std::vector<std::uint8_t>(batch.datagram().begin(), batch.datagram().end()), notice);
+}
+
+TEST(Protocol, BatchesAreBoundedByCountAndBytes) {
+  const auto pong = bytesOf(ServerMessage{Pong{}});
+  MessageBatch batch;
+  std::size_t added = 0;
+  while (batch.add(pong)) ++added;
+  EXPECT_EQ(added, limits::kMaxBatchMessages);
+
+  batch.clear();
+  const auto call = bytesOf(ServerMessage{RemoteCallRelay{2, 100001, "m", {std::string(100, 'x')}}});
+  added = 0;
+  while (batch.add(call)) ++added;
+  EXPECT_EQ(added, (limits::kMaxBatchBytes - MessageBatch::kHeaderBytes) / (call.size() + MessageBatch::kLengthBytes));
+  EXPECT_LE(batch.datagram().size(), limits::kMaxBatchBytes);
+
+  // Too long for any batch: it travels alone.
+  batch.clear();
+  const auto big = bytesOf(ServerMessage{
+      RemoteCallRelay{2, 100001, "m", {std::string(500, 'x'), std::string(500, 'y'), std::string(500, 'z')}}});
+  EXPECT_FALSE(batch.add(big));
+  EXPECT_TRUE(batch.empty());
+  EXPECT_FALSE(batch.add({}));
+}
+
+// Patches one part of a valid frame of two messages and expects the frame
+// refused whole, or only the bad message dropped where the frame holds.
+TEST(Protocol, MalformedBatchesAreRefused) {
+  const auto pong = bytesOf(ServerMessage{Pong{}});
+  const auto left = bytesOf(ServerMessage{PlayerLeft{1, 2}});
+  MessageBatch batch;
+  batch.add(pong);
+  batch.add(left);
+  const std::vector<std::uint8_t> good(batch.datagram().begin(), batch.datagram().end());
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    bool frameHolds;   // the frame itself is well-formed
+    std::size_t kept;  // messages that still decode
+  };
+  auto patched = [&good](std::size_t at, std::uint8_t value) {
+    auto bytes = good;
+    bytes[at] = value;
+    return bytes;
+  };
+  auto longer = good;
+  longer.push_back(0);
+  auto cut = good;
+  cut.pop_back();
+  // One message that would be within the message bound, in a frame one byte
+  // over the batch bound.
+  std::vector<std::uint8_t> oversized = {static_cast<std::uint8_t>(MessageType::Batch), 1};
+  const std::size_t length = limits::kMaxBatchBytes - 3;
+  oversized.push_back(static_cast<std::uint8_t>(length & 0xff));
+  oversized.push_back(static_cast<std::uint8_t>(length >> 8));
+  oversized.resize(oversized.size() + length, 0);
+  std::vector<std::uint8_t> nested = {static_cast<std::uint8_t>(MessageType::Batch), 2};
+  for (const auto& inner : {good, pong}) {
+    nested.push_back(static_cast<std::uint8_t>(inner.size()));
+    nested.push_back(0);
+    nested.insert(nested.end(), inner.begin(), inner.end());
+  }
+  const std::vector<Case> cases = {
+      {"well-formed", good, true, 2},
+      {"count of zero", patched(1, 0), false, 0},
+      {"count over the limit", patched(1, limits::kMaxBatchMessages + 1), false, 0},
+      {"count above the messages present", patched(1, 3), false, 0},
+      {"count below the messages present", patched(1, 1), false, 0},
+      {"message length of zero", patched(2, 0), false, 0},
+      {"message length past the end", patched(2, 200), false, 0},
+      {"trailing byte", longer, false, 0},
+      {"cut short", cut, false, 0},
+      {"frame over the byte bound", oversized, false, 0},
+      {"header only", {static_cast<std::uint8_t>(MessageType::Batch)}, false, 0},
+      {"unknown message inside", patched(4, 200), true, 1},
+      {"client message inside", patched(4, static_cast<std::uint8_t>(MessageType::Ping)), true, 1},
+      {"batch inside a batch", nested, true, 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::span<const std::uint8_t>> parts;
+    EXPECT_EQ(splitBatch(c.bytes, parts), c.frameHolds) << c.what;
+    std::vector<ServerMessage> out;
+    const std::size_t dropped = decodeServerDatagram(c.bytes, out);
+    EXPECT_EQ(out.size(), c.kept) << c.what;
+    EXPECT_EQ(dropped, c.frameHolds ? parts.size() - c.kept : 1u) << c.what;
+    EXPECT_FALSE(decodeServerMessage(c.bytes)) << c.what;
+  }
 }
 
 TEST(Protocol, CleanUtf8) {

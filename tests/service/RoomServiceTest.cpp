@@ -190,6 +190,49 @@ TEST_F(RoomService, RemoteCallRunsOnTheSenderAtOnceAndOnOthersAfterTheDelay) {
   EXPECT_EQ(bob.events.calls.size(), 1u);  // not echoed back to the sender
 }
 
+// What one pass owes a peer arrives in one datagram, in the order it was
+// sent; placement updates travel apart from it, and a kick's notice follows
+// what was already due to the kicked player.
+TEST_F(RoomService, OnePassOfRelaysSharesADatagramInOrder) {
+  TestPeer& ann = creator("Ann", "r");
+  RawPeer raw(network_);
+  raw.hello();
+  step();
+  raw.send(JoinRoom{"r"});
+  step();
+  const std::uint32_t view = ann.client->instantiate("Grenade", {0, 1, 0}, {1, 0, 0, 0});
+  step();
+  raw.drain();
+
+  for (std::int32_t i = 0; i < 20; ++i) {
+    ann.client->remoteCall(view, "Count", {i});
+    ann.client->sendTransform(view, {0, static_cast<float>(i), 0}, {1, 0, 0, 0});
+  }
+  step();
+  const auto relays = raw.drain();
+  EXPECT_EQ(raw.datagrams.size(), 2u);  // the calls, and the placements
+  std::vector<std::int32_t> calls;
+  std::vector<float> heights;
+  for (const ServerMessage& m : relays) {
+    if (const auto* call = std::get_if<RemoteCallRelay>(&m)) calls.push_back(std::get<std::int32_t>(call->args.at(0)));
+    if (const auto* move = std::get_if<TransformRelay>(&m)) heights.push_back(move->position.y);
+  }
+  std::vector<std::int32_t> expectedCalls(20);
+  std::vector<float> expectedHeights(20);
+  for (int i = 0; i < 20; ++i) expectedCalls[i] = i, expectedHeights[i] = static_cast<float>(i);
+  EXPECT_EQ(calls, expectedCalls);
+  EXPECT_EQ(heights, expectedHeights);
+
+  ann.client->remoteCall(view, "Count", {std::int32_t{99}});
+  ASSERT_TRUE(ann.client->closeConnection(*ann.client->player(2)));
+  step();
+  const auto last = raw.drain();
+  ASSERT_EQ(last.size(), 2u);
+  EXPECT_TRUE(std::holds_alternative<RemoteCallRelay>(last[0]));
+  EXPECT_TRUE(std::holds_alternative<DisconnectNotice>(last[1]));
+  EXPECT_TRUE(raw.closed);
+}
+
 TEST_F(RoomService, CrossingIgnitionsRunTwiceEverywhere) {
   TestPeer& ann = creator("Ann", "r");
   TestPeer& bob = joiner("Bob", "r");
@@ -418,6 +461,7 @@ TEST_F(RoomService, VersionAndApplicationMismatchesAreRefusedWithAReason) {
   };
   const std::vector<Case> cases = {
       {Hello{limits::kHelloMagic, limits::kProtocolVersion + 1, "fireworks", "1", "n"}, "protocol version"},
+      {Hello{limits::kHelloMagic, limits::kProtocolVersion - 1, "fireworks", "1", "n"}, "protocol version"},
       {Hello{limits::kHelloMagic, limits::kProtocolVersion, "another-game", "1", "n"}, "application id"},
   };
   for (const Case& c : cases) {
@@ -427,6 +471,9 @@ TEST_F(RoomService, VersionAndApplicationMismatchesAreRefusedWithAReason) {
     const auto answers = raw.drain();
     const DisconnectNotice* notice = findMessage<DisconnectNotice>(answers);
     ASSERT_NE(notice, nullptr) << c.reasonPart;
+    // Alone and bare, so a client from before batches can read it too.
+    ASSERT_EQ(raw.datagrams.size(), 1u);
+    EXPECT_EQ(raw.datagrams[0][0], static_cast<std::uint8_t>(MessageType::DisconnectNotice));
     EXPECT_EQ(notice->cause, static_cast<std::uint8_t>(DisconnectCause::InvalidAuthentication));
     EXPECT_NE(notice->reason.find(c.reasonPart), std::string::npos) << notice->reason;
     EXPECT_TRUE(raw.closed);
