@@ -7,6 +7,7 @@
 #include "game/player/PlayerRig.h"
 #include "game/player/ReturnFromFall.h"
 #include "service/engine/NetworkingService.h"
+#include "service/engine/NetworkingView.h"
 
 namespace fw {
 
@@ -21,6 +22,7 @@ void SceneItemSpawner::onFirstFrame() {
   if (templates.size() != positions.size())
     world().log().warning("SceneItemSpawner: " + std::to_string(templates.size()) + " templates but " +
                           std::to_string(positions.size()) + " positions; the extra ones are left out");
+  wireRecallButton();
   // The host places them once for the whole room.
   if (!net.isMasterClient()) return;
   const size_t n = std::min(templates.size(), positions.size());
@@ -33,17 +35,50 @@ void SceneItemSpawner::onFirstFrame() {
   }
   // Before their own first frame the items must know the local player's rig.
   for (PlayerRig* rig : world().findAll<PlayerRig>()) rig->wireItemsIfMine();
-  if (!recall || recallItem < 0 || size_t(recallItem) >= spawned_.size() || !spawned_[size_t(recallItem)]) return;
-  SceneObject& item = *spawned_[size_t(recallItem)];
+  if (recall && recallItem >= 0 && size_t(recallItem) < spawned_.size() && spawned_[size_t(recallItem)]) {
+    if (auto* v = spawned_[size_t(recallItem)]->getComponent<NetworkingView>()) {
+      recallViewId_ = int(v->id());
+      shareRecallItem();
+    }
+  }
+}
+
+void SceneItemSpawner::onPlayerEntered(const service::PlayerPtr&) {
+  if (NetworkingService::of(world()).isMasterClient()) shareRecallItem();
+}
+
+void SceneItemSpawner::shareRecallItem() {
+  if (recallViewId_ == 0) return;
+  // The call runs here at once as well.
+  if (auto* view = getComponent<NetworkingView>()) {
+    view->rpc("RecallItemIs", recallViewId_);
+  } else {
+    RecallItemIs(recallViewId_);
+    world().log().warning("SceneItemSpawner: no networking view on " + object().name() +
+                          ", so other players' recall button does nothing");
+  }
+}
+
+void SceneItemSpawner::RecallItemIs(int viewId) {
+  recallViewId_ = viewId;
+  if (!recall) return;
+  NetworkingView* view = NetworkingService::of(world()).view(std::uint32_t(viewId));
+  if (!view) {
+    world().log().warning("SceneItemSpawner: the recalled item " + std::to_string(viewId) + " is not here");
+    return;
+  }
+  SceneObject& item = view->object();
   recall->CallPetasan = &item;
   recall->efekdipetasan = &item;
   recall->HidePetasanPanggil = item.getComponent<HideFireworks>();
-  if (recallButton) {
-    Ref<CallObjek> target = recall;
-    recallButton->onClick().addListener([target] {
-      if (target) target->Panggil();
-    });
-  }
+}
+
+void SceneItemSpawner::wireRecallButton() {
+  if (!recallButton) return;
+  Ref<CallObjek> target = recall;
+  recallButton->onClick().addListener([target] {
+    if (target && target->CallPetasan) target->Panggil();
+  });
 }
 
 }  // namespace fw

@@ -70,6 +70,9 @@ class FireworkPeers : public ::testing::Test {
   }
   ~FireworkPeers() override { peers_.clear(); }
 
+  // Called for every new peer before it connects.
+  virtual void setUpPeer(Peer&) {}
+
   // A template every peer knows (call before the peers are made).
   void addTemplate(const std::string& name, const std::string& json) { templates_.emplace_back(name, json); }
 
@@ -101,6 +104,7 @@ class FireworkPeers : public ::testing::Test {
     peer->net().setNickName(nick);
     peers_.push_back(std::move(peer));
     Peer& p = *peers_.back();
+    setUpPeer(p);
     p.net().connectUsingSettings();
     step();
     create ? p.net().createRoom("r") : p.net().joinRoom("r");
