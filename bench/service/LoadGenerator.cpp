@@ -1,10 +1,11 @@
 // fw-loadgen: N clients in M rooms against a real fireworks-server on
 // loopback, each sending remote calls and transform updates at a set rate.
-// Reports relayed messages per second, relay latency p50/p99 and the
-// server's CPU use and memory.
+// Reports relayed messages per second, the UDP datagrams that carried them,
+// relay latency p50/p99 and the server's CPU use and memory.
 //
 //   fw-loadgen [--rooms 100] [--players 8] [--rate 36] [--transform-share 0.5]
 //              [--seconds 10] [--threads 8] [--idle N] [--server-binary PATH]
+//              [--server-config FILE]
 //
 // --idle N connects N clients that send nothing but keep-alives, holds them
 // for --seconds and reports the server's memory per connection instead.
@@ -50,12 +51,13 @@ struct Options {
   int threads = 8;
   int idle = 0;
   std::string serverBinary = FW_SERVER_BINARY;
+  std::string serverConfig;  // a settings file for the server, if any
 };
 
 // A fireworks-server child process.
 class Server {
  public:
-  explicit Server(const std::string& binary, int maxPlayers) {
+  Server(const std::string& binary, const std::string& config, int maxPlayers) {
     int out[2];
     if (pipe(out) != 0) return;
     pid_ = fork();
@@ -64,8 +66,14 @@ class Server {
       close(out[0]);
       close(out[1]);
       const std::string max = std::to_string(maxPlayers);
-      execl(binary.c_str(), binary.c_str(), "--port", "0", "--bind", "127.0.0.1", "--max-players", max.c_str(),
-            "--max-rooms", "5000", static_cast<char*>(nullptr));
+      std::vector<const char*> args = {binary.c_str(),  "--port",    "0",           "--bind", "127.0.0.1",
+                                       "--max-players", max.c_str(), "--max-rooms", "5000"};
+      if (!config.empty()) {
+        args.push_back("--config");
+        args.push_back(config.c_str());
+      }
+      args.push_back(nullptr);
+      execv(binary.c_str(), const_cast<char* const*>(args.data()));
       _exit(127);
     }
     close(out[1]);
@@ -128,6 +136,11 @@ struct Counters {
   std::atomic<std::uint64_t> relayedCalls{0};
   std::atomic<std::uint64_t> relayedTransforms{0};
   std::atomic<std::uint64_t> errors{0};
+  // The clients' UDP datagrams over the measured time (what the server
+  // received and sent).
+  std::atomic<std::int64_t> datagramsSent{0};
+  std::atomic<std::int64_t> datagramsReceived{0};
+  std::atomic<int> sampled{0};  // threads that took their closing sample
 };
 
 // Remembers the socket of the connection it opens, so a thread can wait on
@@ -137,13 +150,16 @@ class SocketConnector : public ClientConnector {
   ConnectResult connect(const std::string& address) override {
     ConnectResult result = EnetClientTransport::connect(address);
     if (result.transport) {
-      fd = static_cast<EnetClientTransport&>(*result.transport).socketHandle();
+      transport = static_cast<EnetClientTransport*>(result.transport.get());
+      fd = transport->socketHandle();
       const int size = 1024 * 1024;
       setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
     }
     return result;
   }
   int fd = -1;
+  // Owned by the client; null once the connection has ended.
+  const EnetClientTransport* transport = nullptr;
 };
 
 class LoadClient : public ClientListener {
@@ -172,7 +188,10 @@ class LoadClient : public ClientListener {
   }
   void onJoinRoomFailed(int, const std::string&) override { ++counters_.errors; }
   void onJoinedRoom() override { view_ = client_->instantiate("LoadBox", {0, 1, 0}, {1, 0, 0, 0}); }
-  void onDisconnected(DisconnectCause) override { ++counters_.errors; }
+  void onDisconnected(DisconnectCause) override {
+    connector_.transport = nullptr;
+    ++counters_.errors;
+  }
   void onRemoteCall(const RemoteCallEvent& call) override {
     if (call.local || !counters_.measuring) return;
     ++counters_.relayedCalls;
@@ -201,6 +220,10 @@ class LoadClient : public ClientListener {
   }
   void service() { client_->service(); }
   int fd() const { return connector_.fd; }
+  std::uint64_t datagramsSent() const { return connector_.transport ? connector_.transport->datagramsSent() : 0; }
+  std::uint64_t datagramsReceived() const {
+    return connector_.transport ? connector_.transport->datagramsReceived() : 0;
+  }
 
  private:
   SocketConnector connector_;
@@ -232,6 +255,8 @@ bool parse(int argc, char** argv, Options& o) {
       o.idle = std::atoi(v);
     else if (key == "--server-binary")
       o.serverBinary = v;
+    else if (key == "--server-config")
+      o.serverConfig = v;
     else
       return false;
   }
@@ -252,7 +277,7 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, o)) {
     std::fprintf(stderr,
                  "usage: fw-loadgen [--rooms M] [--players K] [--rate R] [--transform-share F] [--seconds S]\n"
-                 "                  [--threads T] [--idle N] [--server-binary PATH]\n");
+                 "                  [--threads T] [--idle N] [--server-binary PATH] [--server-config FILE]\n");
     return 2;
   }
   rlimit files{};
@@ -261,7 +286,7 @@ int main(int argc, char** argv) {
   setrlimit(RLIMIT_NOFILE, &files);
 
   const int clients = o.idle > 0 ? o.idle : o.rooms * o.players;
-  Server server(o.serverBinary, clients + 64);
+  Server server(o.serverBinary, o.serverConfig, clients + 64);
   if (server.port() == 0) {
     std::fprintf(stderr, "fw-loadgen: could not start %s\n", o.serverBinary.c_str());
     return 1;
@@ -317,7 +342,23 @@ int main(int argc, char** argv) {
       std::uint64_t sent = 0;
       auto last = Clock::now();
       auto nextUpkeep = last;
+      // Datagram counts at the start (sign -1) and end (+1) of the measured time.
+      int sampling = 0;
+      auto sample = [&](std::int64_t sign) {
+        for (auto& c : mine) {
+          counters.datagramsSent += sign * static_cast<std::int64_t>(c->datagramsSent());
+          counters.datagramsReceived += sign * static_cast<std::int64_t>(c->datagramsReceived());
+        }
+      };
       while (!stop) {
+        if (sampling == 0 && counters.measuring) {
+          sample(-1);
+          sampling = 1;
+        } else if (sampling == 1 && !counters.measuring) {
+          sample(+1);
+          sampling = 2;
+          ++counters.sampled;
+        }
         const int n = epoll_wait(epfd, ready.data(), static_cast<int>(ready.size()), 1);
         for (int k = 0; k < n; ++k) mine[ready[static_cast<std::size_t>(k)].data.u64]->service();
         const auto now = Clock::now();
@@ -362,6 +403,9 @@ int main(int argc, char** argv) {
   std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
   counters.measuring = false;
   const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+  const auto sampleDeadline = Clock::now() + std::chrono::seconds(2);
+  while (counters.sampled < o.threads && Clock::now() < sampleDeadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const double cpu1 = server.cpuSeconds();
   const long rssEnd = server.rssKb();
   stop = true;
@@ -375,6 +419,10 @@ int main(int argc, char** argv) {
   std::printf("relayed messages: %.0f/s (%llu calls, %llu transform updates)\n", relayed / wall,
               static_cast<unsigned long long>(counters.relayedCalls.load()),
               static_cast<unsigned long long>(counters.relayedTransforms.load()));
+  std::printf("UDP datagrams: server received %.0f/s, sent %.0f/s (%.2f relayed messages per datagram sent)\n",
+              static_cast<double>(counters.datagramsSent) / wall,
+              static_cast<double>(counters.datagramsReceived) / wall,
+              relayed / std::max(1.0, static_cast<double>(counters.datagramsReceived)));
   std::printf("relay latency of remote calls: p50 %.2f ms, p99 %.2f ms (%zu samples)\n", percentile(all, 0.5),
               percentile(all, 0.99), all.size());
   std::printf("server CPU: %.0f%% of one core; memory: %ld KB before clients, %ld KB connected, %ld KB at end\n",

@@ -108,6 +108,10 @@ void EnetClientTransport::disconnect() {
 
 int EnetClientTransport::socketHandle() const { return host_ ? static_cast<int>(host_->socket) : -1; }
 
+std::uint64_t EnetClientTransport::datagramsSent() const { return host_ ? host_->totalSentPackets : 0; }
+
+std::uint64_t EnetClientTransport::datagramsReceived() const { return host_ ? host_->totalReceivedPackets : 0; }
+
 void EnetClientTransport::flush() {
   if (host_) enet_host_flush(host_);
 }

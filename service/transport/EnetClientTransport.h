@@ -26,6 +26,9 @@ class EnetClientTransport : public ClientTransport {
   void flush() override;
   // The UDP socket, for programs that wait on many clients at once.
   int socketHandle() const;
+  // UDP datagrams so far, acknowledgements and keep-alives included.
+  std::uint64_t datagramsSent() const;
+  std::uint64_t datagramsReceived() const;
 
  private:
   EnetClientTransport() = default;
