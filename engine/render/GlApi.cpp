@@ -86,6 +86,7 @@ bool loadGlApi(GlApi& api, std::string& missing) {
   get(api.RenderbufferStorage, "glRenderbufferStorage");
   get(api.BlitFramebuffer, "glBlitFramebuffer");
   get(api.Finish, "glFinish");
+  get(api.Flush, "glFlush");
   return missing.empty();
 }
 

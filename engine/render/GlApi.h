@@ -87,6 +87,7 @@ struct GlApi {
   PFNGLRENDERBUFFERSTORAGEPROC RenderbufferStorage = nullptr;
   PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer = nullptr;
   PFNGLFINISHPROC Finish = nullptr;
+  PFNGLFLUSHPROC Flush = nullptr;
 };
 
 // Fills every entry of `api` from the current context; false with the names

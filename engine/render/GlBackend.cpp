@@ -158,8 +158,13 @@ class GlRenderer final : public RenderBackend {
   }
 
   void finish() override {
-    if (!followsWindow_) return;
     dev_->makeCurrent();
+    // Nothing presents an offscreen target, so hand the frame to the driver
+    // here: until then it keeps every buffer the frame streamed.
+    if (!followsWindow_) {
+      gl_.Flush();
+      return;
+    }
     gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     const glm::ivec2 s = size();

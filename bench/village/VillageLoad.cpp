@@ -1,0 +1,160 @@
+// fw-village-load: the village, played alone, with N fireworks lit at once
+// around the square. Reports the time from start to the village's first
+// frame, CPU milliseconds per frame while they burn (median and worst), the
+// wall time per frame, and the peak memory of the process.
+//
+//   fw-village-load [--fireworks 50] [--seconds 10] [--render null|offscreen]
+//                   [--resolution 1280x720]
+//
+// With --render offscreen (needs a display: run it under xvfb-run) every
+// frame is drawn at the given resolution as the window would draw it.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/World.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UiSystem.h"
+#include "game/net/OfflinePlay.h"
+#include "service/engine/NetworkingService.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double threadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+double peakMegabytes() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss / 1024.0;
+}
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+struct Options {
+  int fireworks = 50;
+  double seconds = 10;
+  std::string render = "null";
+  std::string resolution = "1280x720";
+};
+
+bool parse(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (i + 1 >= argc) return false;
+    const std::string v = argv[++i];
+    if (a == "--fireworks") {
+      o.fireworks = std::stoi(v);
+    } else if (a == "--seconds") {
+      o.seconds = std::stod(v);
+    } else if (a == "--render") {
+      o.render = v;
+    } else if (a == "--resolution") {
+      o.resolution = v;
+    } else {
+      return false;
+    }
+  }
+  return o.fireworks >= 0 && o.seconds > 0;
+}
+
+// Every kind the village's items throw or launch.
+const char* const kKinds[] = {"petasandefaultVariant", "fireworklemparVariant", "petasanasapbiruVariant",
+                              "PetasanRenteng",        "RoketMerah",            "RoketPasKembang",
+                              "RoketPelangi",          "RoketBeracap",          "RoketBomBanyak"};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto start = Clock::now();
+  Options o;
+  if (!parse(argc, argv, o)) {
+    std::fprintf(stderr, "usage: fw-village-load [--fireworks N] [--seconds S] [--render null|offscreen] "
+                         "[--resolution WxH]\n");
+    return 2;
+  }
+  fw::World world(fw::WorldOptions{.headless = true,
+                                   .name = "village",
+                                   .launch = {{"render", o.render}, {"resolution", o.resolution}}});
+  fw::World::Scope scope(world);
+  world.system<fw::AudioSystem>();
+  world.system<fw::UiSystem>();
+  world.system<fw::RenderSystem>();
+  fw::startOfflineRoom(world);
+  world.loadScene("SampleScene");
+  const double dt = 1.0 / 60;
+  world.step(dt);
+  const double startMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  for (int i = 0; i < 119; ++i) world.step(dt);  // the items settle
+
+  // A ring of fireworks on the square, all lit in the same frame by a flame.
+  fw::NetworkingService& net = fw::NetworkingService::of(world);
+  fw::SceneObject& flame = world.createObject("Flame");
+  flame.setTag("tebakanbakar");
+  std::vector<fw::Ref<fw::SceneObject>> lit;
+  for (int i = 0; i < o.fireworks; ++i) {
+    const float a = 6.2831853f * float(i) / float(std::max(1, o.fireworks));
+    const float r = 3.0f + float(i % 3);
+    const char* kind = kKinds[size_t(i) % std::size(kKinds)];
+    const fw::Vec3 at(std::cos(a) * r, 0.3f, 6 + std::sin(a) * r);
+    const fw::Quat up = fw::eulerToRotation(fw::Vec3(-90, 0, 0));
+    // Each player lights the crossette rocket on their own; the rest are networked.
+    fw::SceneObject* f = std::strcmp(kind, "RoketBeracap") == 0 ? &world.instantiate(kind, at, up)
+                                                                : net.instantiate(kind, at, up);
+    if (!f) {
+      std::fprintf(stderr, "fw-village-load: cannot make \"%s\"\n", kind);
+      return 1;
+    }
+    lit.emplace_back(f);
+  }
+  world.step(dt);
+  for (const auto& f : lit) {
+    if (!f) continue;
+    std::vector<fw::Component*> parts;
+    for (const auto& c : f->components()) parts.push_back(c.get());
+    for (fw::Component* c : parts) c->onParticleHit(flame);
+  }
+
+  int bursts = 0;
+  world.trace().addListener([&](const fw::EventTrace::Fields& line) {
+    if (line.value("ev", "") == "created" && line.value("name", "").find("Explosion") == 0) ++bursts;
+    if (line.value("ev", "") == "created" && line.value("name", "").find("Eff_FireWorks") == 0) ++bursts;
+  });
+  std::vector<double> cpu, wall;
+  const int frames = int(o.seconds / dt);
+  for (int i = 0; i < frames; ++i) {
+    const double c0 = threadCpuMs();
+    const auto w0 = Clock::now();
+    world.step(dt);
+    cpu.push_back(threadCpuMs() - c0);
+    wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - w0).count());
+  }
+  int left = 0;
+  for (const auto& f : lit) left += bool(f);
+  std::printf("fireworks %d, render %s %s, %d frames\n", o.fireworks, o.render.c_str(), o.resolution.c_str(), frames);
+  std::printf("start to first village frame: %.0f ms\n", startMs);
+  std::printf("cpu per frame: median %.2f ms, p99 %.2f ms, worst %.2f ms\n", percentile(cpu, 0.5),
+              percentile(cpu, 0.99), percentile(cpu, 1.0));
+  std::printf("wall per frame: median %.2f ms, p99 %.2f ms, worst %.2f ms\n", percentile(wall, 0.5),
+              percentile(wall, 0.99), percentile(wall, 1.0));
+  std::printf("peak memory: %.1f MB; bursts %d; fireworks still there at the end: %d\n", peakMegabytes(), bursts,
+              left);
+  return 0;
+}
