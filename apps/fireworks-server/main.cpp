@@ -99,21 +99,24 @@ class StatsLine {
   void print(const fw::service::ServerStats& s, double now, const char* label) {
     const double seconds = std::max(1e-3, now - lastTime_);
     std::printf(
-        "%s: rooms %zu, players %zu, messages in %.0f/s, out %.0f/s, dropped %llu "
+        "%s: rooms %zu, players %zu, messages in %.0f/s, out %.0f/s in %.0f packets/s, dropped %llu "
         "(malformed %llu, throttled %llu, refused %llu)\n",
         label, s.rooms, s.players, (s.messagesIn - lastIn_) / seconds, (s.messagesOut - lastOut_) / seconds,
-        static_cast<unsigned long long>(s.dropped()), static_cast<unsigned long long>(s.malformed),
-        static_cast<unsigned long long>(s.throttled), static_cast<unsigned long long>(s.refused));
+        (s.packetsOut - lastPackets_) / seconds, static_cast<unsigned long long>(s.dropped()),
+        static_cast<unsigned long long>(s.malformed), static_cast<unsigned long long>(s.throttled),
+        static_cast<unsigned long long>(s.refused));
     std::fflush(stdout);
     lastTime_ = now;
     lastIn_ = s.messagesIn;
     lastOut_ = s.messagesOut;
+    lastPackets_ = s.packetsOut;
   }
 
  private:
   double lastTime_ = 0;
   std::uint64_t lastIn_ = 0;
   std::uint64_t lastOut_ = 0;
+  std::uint64_t lastPackets_ = 0;
 };
 
 }  // namespace

@@ -79,7 +79,7 @@ void RoomServer::update(double now) {
   sendLobbyUpdates();
   stats_.rooms = rooms_.size();
   outbox_.flush();
-  stats_.datagramsOut = outbox_.datagrams();
+  stats_.packetsOut = outbox_.datagrams();
   transport_.flush();
 }
 
@@ -91,7 +91,7 @@ void RoomServer::shutdown() {
   }
   sendLobbyUpdates();
   outbox_.flush();
-  stats_.datagramsOut = outbox_.datagrams();
+  stats_.packetsOut = outbox_.datagrams();
   transport_.flush();
 }
 

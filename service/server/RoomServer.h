@@ -33,11 +33,11 @@ struct ServerStats {
   std::size_t rooms = 0;
   std::size_t players = 0;  // connected clients past the handshake
   std::uint64_t messagesIn = 0;
-  std::uint64_t messagesOut = 0;   // each copy delivered counts
-  std::uint64_t datagramsOut = 0;  // what carried them (batches, bare messages)
-  std::uint64_t malformed = 0;     // undecodable or out of bounds
-  std::uint64_t throttled = 0;     // over the client's message rate
-  std::uint64_t refused = 0;       // well-formed but not allowed (authority, state)
+  std::uint64_t messagesOut = 0;  // each copy delivered counts
+  std::uint64_t packetsOut = 0;   // what carried them (batches, bare messages)
+  std::uint64_t malformed = 0;    // undecodable or out of bounds
+  std::uint64_t throttled = 0;    // over the client's message rate
+  std::uint64_t refused = 0;      // well-formed but not allowed (authority, state)
   std::uint64_t dropped() const { return malformed + throttled + refused; }
 };
 
