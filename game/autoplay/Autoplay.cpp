@@ -2,6 +2,7 @@
 
 #include "engine/core/LaunchOptions.h"
 #include "engine/core/World.h"
+#include "game/autoplay/AutoplayBot.h"
 #include "game/autoplay/ScenarioRunner.h"
 
 namespace fw {
@@ -27,6 +28,7 @@ std::string startAutoplay(World& world) {
       return std::string("scenario ") + e.what();
     }
   }
+  if (bot) world.system<AutoplayBot>().start(world.options().seed);
   return {};
 }
 

@@ -156,16 +156,21 @@ void SyntheticFingers::fingerUp(int finger) {
 }
 
 bool SyntheticFingers::clickWidget(const std::string& name, std::string& error) {
-  SceneObject* widget = world_.findByName(name);
-  if (!widget) {
-    error = "no active object " + quoted(name);
-    return false;
+  // The first active user-interface element of that name: a scene may give
+  // the same name to a plain object too.
+  const RectTransform* rt = nullptr;
+  for (const RectTransform* t : world_.findAll<RectTransform>()) {
+    if (t->object().name() == name) {
+      rt = t;
+      break;
+    }
   }
-  const RectTransform* rt = widget->getComponent<RectTransform>();
   if (!rt) {
-    error = "the object " + quoted(name) + " is not a user-interface element";
+    error = world_.findByName(name) ? "the object " + quoted(name) + " is not a user-interface element"
+                                    : "no active object " + quoted(name);
     return false;
   }
+  const SceneObject* widget = &rt->object();
   const Rect r = rt->worldRect();
   const Vec2 at = (r.min() + r.max()) * 0.5f;
   UiSystem& ui = world_.system<UiSystem>();
