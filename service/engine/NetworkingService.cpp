@@ -246,16 +246,24 @@ void NetworkingService::remoteCall(NetworkingView& view, const std::string& meth
                          "\", which has no view id; not sent");
     return;
   }
-  if (world_.trace().enabled()) world_.trace().emit("rpc_sent", {{"view", id}, {"method", method}});
   service::ValueList values;
   values.reserve(args.size());
   for (const RemoteValue& v : args) values.push_back(toService(v));
+  // Traced once the client has taken the call, just before it runs here, so
+  // a call refused (outside a room, over the limits) leaves no rpc_sent line.
+  const auto outer = outgoing_;
+  outgoing_ = OutgoingCall{id, method};
   client_->remoteCall(id, method, values);
+  outgoing_ = outer;
 }
 
 void NetworkingService::onRemoteCall(const service::RemoteCallEvent& call) { runCall(call); }
 
 void NetworkingService::runCall(const service::RemoteCallEvent& call) {
+  if (call.local && outgoing_ && outgoing_->viewId == call.viewId && outgoing_->method == call.method) {
+    if (world_.trace().enabled()) world_.trace().emit("rpc_sent", {{"view", call.viewId}, {"method", call.method}});
+    outgoing_.reset();
+  }
   NetworkingView* target = view(call.viewId);
   if (!target) {
     world_.log().warning("networking: remote call \"" + call.method + "\" for view " + std::to_string(call.viewId) +
@@ -376,7 +384,7 @@ void NetworkingService::onNetworkedDestroy(const service::DestructionEvent& dest
                                       {"id", object.id()},
                                       {"name", object.name()},
                                       {"view", destruction.viewId},
-                                      {"owner", v->ownerActorNumber()}});
+                                      {"by", destruction.byActor}});
   }
   world_.destroy(object);
 }

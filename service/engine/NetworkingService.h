@@ -129,6 +129,10 @@ class NetworkingService : public WorldSystem, private service::ClientListener {
   struct Identity {
     std::uint32_t viewId = 0;
   };
+  struct OutgoingCall {
+    std::uint32_t viewId = 0;
+    std::string method;
+  };
 
   void remoteCall(NetworkingView& view, const std::string& method, std::vector<RemoteValue> args);
   void viewCreated(NetworkingView& view);
@@ -167,6 +171,7 @@ class NetworkingService : public WorldSystem, private service::ClientListener {
   std::optional<Identity> pending_;  // identity for the copy being instantiated
   SceneObject* lastCreated_ = nullptr;
   PlayerPtr callSender_;
+  std::optional<OutgoingCall> outgoing_;  // the call being handed to the client
   bool waitingForScene_ = false;
 };
 
