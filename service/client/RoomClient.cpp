@@ -129,6 +129,7 @@ bool RoomClient::connectToAddress(const std::string& address) {
   connectStartedAt_ = now();
   lastHeard_ = connectStartedAt_;
   lastSent_ = connectStartedAt_;
+  lastPing_ = connectStartedAt_;
   inbox_.clear();
   return true;
 }
@@ -534,7 +535,13 @@ void RoomClient::pump() {
     transport_.reset();
     return;
   }
-  if (state_ == ConnectionState::Connected && t - lastSent_ >= settings_.pingInterval) send(Ping{});
+  // Ping when either side has been quiet: a player alone in a room keeps
+  // sending placement updates but hears nothing back, and would time out.
+  const bool quiet = t - lastSent_ >= settings_.pingInterval || t - lastHeard_ >= settings_.pingInterval;
+  if (state_ == ConnectionState::Connected && quiet && t - lastPing_ >= settings_.pingInterval) {
+    send(Ping{});
+    lastPing_ = t;
+  }
 }
 
 void RoomClient::handle(Inbound& inbound) {

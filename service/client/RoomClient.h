@@ -162,6 +162,7 @@ class RoomClient {
   double connectStartedAt_ = 0;
   double lastHeard_ = 0;
   double lastSent_ = 0;
+  double lastPing_ = 0;
   PlayerPtr local_;
   std::optional<CurrentRoom> room_;
   std::unordered_map<std::uint32_t, NetObject> objects_;
