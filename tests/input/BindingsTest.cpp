@@ -91,7 +91,11 @@ TEST_F(BindingsTest, TheMouseWithTheRightButtonHeldDrivesTheLookFinger) {
   frame();
   t = finger(InputSystem::kLookFinger);
   EXPECT_EQ(t->phase, TouchPhase::Moved);
-  EXPECT_EQ(t->deltaPosition, Vec2(12, -5));
+  // Mouse pixels scaled by the look binding's sensitivity.
+  const float k = in.bindings().look.sensitivity;
+  EXPECT_GT(k, 0);
+  EXPECT_NEAR(t->deltaPosition.x, 12 * k, 1e-3);
+  EXPECT_NEAR(t->deltaPosition.y, -5 * k, 1e-3);
   frame();
   EXPECT_EQ(finger(InputSystem::kLookFinger)->phase, TouchPhase::Stationary);
   in.injectMouseButton(1, false, {600, 300});
