@@ -1,0 +1,323 @@
+// The real programs on loopback: fireworks-server on a free port and games
+// joined to one room with --join, read through their event traces. One
+// game plays a scenario that throws a firecracker and lights it; both traces
+// must tell the whole story, and the other game must see the thrower leave.
+//
+// The waits below only guard against a hang; what passes or fails is what
+// the traces and exit codes say, never how long something took.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using Lines = std::vector<Json>;
+
+constexpr double kGuardSeconds = 90;
+
+std::string slurp(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+// Polls until `done` holds; false when the guard ran out first.
+bool waitUntil(const std::function<bool()>& done, double seconds = kGuardSeconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// A program run with its stdout and stderr in one file; killed if the test
+// leaves it running.
+class Program {
+ public:
+  Program(const std::string& binary, const std::vector<std::string>& args, fs::path output)
+      : output_(std::move(output)) {
+    std::vector<std::string> argv{binary};
+    argv.insert(argv.end(), args.begin(), args.end());
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int fd = ::open(output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(fd, STDOUT_FILENO);
+      ::dup2(fd, STDERR_FILENO);
+      ::close(fd);
+      std::vector<char*> raw;
+      for (std::string& a : argv) raw.push_back(a.data());
+      raw.push_back(nullptr);
+      ::execv(binary.c_str(), raw.data());
+      ::_exit(127);
+    }
+  }
+  ~Program() {
+    if (running()) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  bool running() {
+    if (pid_ <= 0 || exited_) return false;
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      exited_ = true;
+      code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    return !exited_;
+  }
+  // The exit code; -1 when it had to be killed.
+  int waitForExit(double seconds = kGuardSeconds) {
+    if (!waitUntil([this] { return !running(); }, seconds)) return -1;
+    return code_;
+  }
+  int stop() {
+    if (running()) ::kill(pid_, SIGTERM);
+    return waitForExit();
+  }
+  std::string output() const { return slurp(output_); }
+
+ private:
+  fs::path output_;
+  pid_t pid_ = -1;
+  bool exited_ = false;
+  int code_ = -1;
+};
+
+// The complete lines of a trace written so far.
+Lines readTrace(const fs::path& file) {
+  Lines lines;
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (in.eof()) break;  // a line still being written
+    lines.push_back(Json::parse(line));
+  }
+  return lines;
+}
+
+bool isService(const Json& l, const char* event) { return l["ev"] == "service" && l["event"] == event; }
+
+int find(const Lines& t, const std::function<bool(const Json&)>& match, int from = 0) {
+  for (size_t i = size_t(std::max(from, 0)); i < t.size(); ++i)
+    if (match(t[i])) return int(i);
+  return -1;
+}
+
+std::string errorsIn(const Lines& t) {
+  std::string errors;
+  for (const Json& l : t)
+    if (l["ev"] == "log" && l["level"] == "error") errors += l["text"].get<std::string>() + "\n";
+  return errors;
+}
+
+class OnlinePlay : public ::testing::Test {
+ protected:
+  OnlinePlay() {
+    dir_ = fs::temp_directory_path() / ("fw-online-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  ~OnlinePlay() override {
+    games_.clear();
+    server_.reset();
+    if (!HasFailure()) fs::remove_all(dir_);
+  }
+
+  // fireworks-server on a port it picks itself; returns "127.0.0.1:PORT".
+  std::string startServer(const std::string& config = "") {
+    std::vector<std::string> args{"--port", "0", "--bind", "127.0.0.1"};
+    if (!config.empty()) {
+      std::ofstream(dir_ / "server.json") << config;
+      args.insert(args.end(), {"--config", (dir_ / "server.json").string()});
+    }
+    server_ = std::make_unique<Program>(FW_SERVER_PROGRAM, args, dir_ / "server.out");
+    std::string address;
+    waitUntil(
+        [&] {
+          const std::string out = server_->output();
+          const size_t at = out.find("listening on ");
+          const size_t end = out.find(" (", at);
+          if (at == std::string::npos || end == std::string::npos) return !server_->running();
+          address = out.substr(at + 13, end - at - 13);
+          return true;
+        },
+        30);
+    return address;
+  }
+
+  Program& game(const std::string& nick, std::vector<std::string> args) {
+    args.insert(args.end(), {"--headless", "--nick", nick, "--trace", trace(nick).string(), "--data-dir",
+                             (dir_ / ("data-" + nick)).string()});
+    games_.push_back(std::make_unique<Program>(FW_GAME_PROGRAM, args, dir_ / (nick + ".out")));
+    return *games_.back();
+  }
+  fs::path trace(const std::string& nick) const { return dir_ / (nick + ".jsonl"); }
+
+  // Waits until the game's trace has a line for `match`; returns the lines.
+  Lines waitForLine(const std::string& nick, const std::function<bool(const Json&)>& match) {
+    Lines t;
+    waitUntil([&] {
+      t = readTrace(trace(nick));
+      return find(t, match) >= 0;
+    });
+    return t;
+  }
+
+  fs::path dir_;
+  std::unique_ptr<Program> server_;
+  std::vector<std::unique_ptr<Program>> games_;
+};
+
+// What every peer's trace must show of a networked firecracker thrown by
+// `thrower`: its creation, the ignition call, a push, the owner's removal.
+void expectBurst(const Lines& t, int thrower, const std::string& who) {
+  SCOPED_TRACE(who);
+  const int created = find(t, [&](const Json& l) {
+    return l["ev"] == "created" && l.contains("net") && l["template"] == "petasanbantingVariant" &&
+           l["owner"] == thrower;
+  });
+  ASSERT_GE(created, 0) << "no creation of the thrown firecracker";
+  const Json view = t[size_t(created)]["view"];
+  const int lit = find(
+      t,
+      [&](const Json& l) {
+        return l["ev"] == "rpc_run" && l["view"] == view && l["method"] == "PhotosMenyala" && l["sender"] == thrower;
+      },
+      created);
+  ASSERT_GE(lit, 0) << "no ignition call";
+  const int pushed = find(
+      t, [](const Json& l) { return l["ev"] == "explosion_force"; }, lit);
+  EXPECT_GE(pushed, 0) << "no explosion force after the ignition";
+  const int removed = find(
+      t, [&](const Json& l) { return l["ev"] == "destroyed" && l.contains("net") && l["view"] == view; }, lit);
+  ASSERT_GE(removed, 0) << "no removal";
+  EXPECT_EQ(t[size_t(removed)]["by"], thrower);
+  EXPECT_GT(removed, pushed);
+}
+
+TEST_F(OnlinePlay, OneThrowsAndLightsTheOtherSeesItAllAndThenSeesTheThrowerGo) {
+  const std::string server = startServer();
+  ASSERT_FALSE(server.empty()) << server_->output();
+
+  // The first in the room places the village's items, and only an item's
+  // owner can pick it up, so the thrower goes first; its scenario waits for
+  // the watcher before it starts.
+  Program& ann = game("Ann", {"--join", "Evening", "--server", server, "--script", FW_THROW_SCENARIO});
+  const Lines annJoined = waitForLine("Ann", [](const Json& l) { return isService(l, "joined_room"); });
+  ASSERT_GE(find(annJoined, [](const Json& l) { return isService(l, "joined_room"); }), 0) << ann.output();
+  Program& bob = game("Bob", {"--join", "Evening", "--server", server});
+  const Lines bobJoined = waitForLine("Bob", [](const Json& l) { return isService(l, "joined_room"); });
+  ASSERT_GE(find(bobJoined, [](const Json& l) { return isService(l, "joined_room"); }), 0) << bob.output();
+
+  EXPECT_EQ(ann.waitForExit(), 0) << ann.output();
+  const Lines a = readTrace(trace("Ann"));
+  const int annActor = a[size_t(find(a, [](const Json& l) { return isService(l, "joined_room"); }))]["actor"];
+  const Lines b =
+      waitForLine("Bob", [&](const Json& l) { return isService(l, "player_left") && l["actor"] == annActor; });
+  EXPECT_EQ(bob.stop(), 0) << bob.output();
+  const int bobActor = b[size_t(find(b, [](const Json& l) { return isService(l, "joined_room"); }))]["actor"];
+
+  // The scenario ran through: every step carried out.
+  int steps = 0;
+  for (const Json& l : a) {
+    if (l["ev"] != "step") continue;
+    ++steps;
+    EXPECT_EQ(l["ok"], true) << l.dump();
+  }
+  EXPECT_GE(steps, 10);
+  EXPECT_GE(find(a, [&](const Json& l) { return isService(l, "player_entered") && l["actor"] == bobActor; }), 0);
+  expectBurst(a, annActor, "the thrower");
+  expectBurst(b, annActor, "the watcher");
+  EXPECT_GE(find(a, [](const Json& l) { return l["ev"] == "rpc_sent" && l["method"] == "PhotosMenyala"; }), 0)
+      << "the thrower's flame sent the ignition";
+
+  // The watcher sees the thrower leave, and its player go with it.
+  const int annPlayer = find(b, [&](const Json& l) {
+    return l["ev"] == "created" && l.contains("net") && l["template"] == "Player" && l["owner"] == annActor;
+  });
+  ASSERT_GE(annPlayer, 0);
+  const int left = find(b, [&](const Json& l) { return isService(l, "player_left") && l["actor"] == annActor; });
+  const int gone = find(b, [&](const Json& l) {
+    return l["ev"] == "destroyed" && l.contains("net") && l["view"] == b[size_t(annPlayer)]["view"];
+  });
+  EXPECT_GE(left, 0);
+  EXPECT_GE(gone, 0) << "the thrower's player stayed on the watcher's side";
+
+  EXPECT_EQ(errorsIn(a), "");
+  EXPECT_EQ(errorsIn(b), "");
+  EXPECT_EQ(server_->stop(), 0) << server_->output();
+}
+
+TEST_F(OnlinePlay, FailuresEndTheProgramWithALineAndACode) {
+  // One seat per room, taken.
+  const std::string server = startServer(R"({"maxPlayersPerRoom": 1})");
+  ASSERT_FALSE(server.empty()) << server_->output();
+  Program& host = game("Host", {"--join", "Evening", "--server", server});
+  waitForLine("Host", [](const Json& l) { return isService(l, "joined_room"); });
+  ASSERT_TRUE(host.running()) << host.output();
+
+  // A loopback port nobody listens on.
+  std::string silent;
+  {
+    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
+    silent = "127.0.0.1:" + std::to_string(ntohs(a.sin_port));
+    ::close(s);
+  }
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string says;
+  };
+  const Case cases[] = {
+      {{"--join", "Evening", "--server", server},
+       1,
+       "fireworks: cannot join room \"Evening\": room \"Evening\" is full"},
+      {{"--join", "Evening", "--server", silent}, 1, "fireworks: cannot reach room \"Evening\" on " + silent},
+      {{"--join", "", "--server", server}, 2, "fireworks: --join needs a room name"},
+      {{"--join", "Evening", "--offline"}, 2, "cannot be combined with --offline"},
+      {{"--join", "Evening", "--server", server, "--scene", "NoSuchPlace"}, 1, "no scene named \"NoSuchPlace\""},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    Program& guest = game("Guest" + std::to_string(++n), c.args);
+    const int code = guest.waitForExit(30);
+    const std::string out = guest.output();
+    EXPECT_EQ(code, c.code) << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+  }
+  EXPECT_TRUE(host.running()) << "the failures did not disturb the one in the room";
+  EXPECT_EQ(host.stop(), 0) << host.output();
+}
+
+}  // namespace
