@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "packages/soundplayer/SoundPlayer.h"
+#include "service/engine/NetworkingView.h"
 
 namespace fw {
 
@@ -18,8 +19,17 @@ AnimationCurve FireworkParticleSound::rolloffCurve(float minDistance, float maxD
 }
 
 void FireworkParticleSound::onCreate() {
-  // The listener is fixed for the effect's life: effects are short.
-  _playerTransform = world().findWithTag("Player");
+  // The listener is fixed for the effect's life: effects are short. Every
+  // player's copy carries the tag; the delay is heard by this peer's own.
+  _playerTransform = nullptr;
+  for (SceneObject* o : world().findAllWithTag("Player")) {
+    const NetworkingView* view = o->getComponent<NetworkingView>();
+    if (!view || view->isMine()) {
+      _playerTransform = o;
+      break;
+    }
+    if (!_playerTransform) _playerTransform = o;
+  }
 }
 
 void FireworkParticleSound::onFirstFrame() {
