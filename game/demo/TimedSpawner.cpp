@@ -3,7 +3,7 @@
 namespace fw {
 
 void TimedSpawner::describe(TypeBuilder<TimedSpawner>& t) {
-  t.field("prefab", &TimedSpawner::prefab)
+  t.field("template", &TimedSpawner::spawnTemplate)
       .field("interval", &TimedSpawner::interval)
       .field("count", &TimedSpawner::count)
       .field("spread", &TimedSpawner::spread)
@@ -17,7 +17,7 @@ Routine TimedSpawner::SpawnLoop() {
   while (count == 0 || spawned_ < count) {
     const Vec2 offset = world().random().insideUnitCircle() * spread;
     const Vec3 at = transform().position() + Vec3(offset.x, 0, offset.y);
-    world().instantiate(prefab, at, transform().rotation());
+    world().instantiate(spawnTemplate, at, transform().rotation());
     ++spawned_;
     co_await waitSeconds(interval);
   }

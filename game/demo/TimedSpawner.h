@@ -11,7 +11,7 @@ namespace fw {
 
 class TimedSpawner : public Component {
  public:
-  TemplateRef prefab;
+  TemplateRef spawnTemplate;
   float interval = 1;
   int count = 0;
   float spread = 0;
