@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "game/net/CullingCameras.h"
+#include "game/net/ItemWiring.h"
 #include "game/player/PlayerRig.h"
 #include "service/engine/NetworkingService.h"
 
@@ -21,9 +22,10 @@ void SpawnPlayers::onFirstFrame() {
   SceneObject* player =
       NetworkingService::of(world()).instantiate(PlayerTemplate.name(), Vec3(x, 1, z), Quat(1, 0, 0, 0));
   // A peer joining a room receives the room's items before its player
-  // exists; they must know its rig before their own first frame.
+  // exists, or later; they must know its rig before their own first frame.
   if (player) {
     if (PlayerRig* rig = player->getComponent<PlayerRig>()) rig->wireItemsIfMine();
+    world().system<ItemWiring>();
   }
   for (Camera* camera : world().findAll<Camera>()) {
     if (!camera->enabled()) continue;

@@ -179,6 +179,8 @@ TEST_F(JoiningPeers, ABurstSeenFromBothPeersIsTracedTheSameWay) {
     NetworkingView* v = cracker->getComponent<NetworkingView>();
     ASSERT_NE(v, nullptr);
     view = v->id();
+    // An item coming after the other's player exists must know its rig too.
+    ASSERT_NE(ann.net().instantiate("ItemPetasan", Vec3(-3, 0.3, -5), Quat(1, 0, 0, 0)), nullptr);
     step(0.3);
     v->rpc("PhotosMenyala");  // as a flame touching it does
   }

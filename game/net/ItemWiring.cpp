@@ -1,0 +1,14 @@
+#include "game/net/ItemWiring.h"
+
+#include "engine/core/World.h"
+#include "game/player/PlayerRig.h"
+
+namespace fw {
+
+void ItemWiring::dispatch(World& world) {
+  if (world.objectCount() == objects_) return;
+  objects_ = world.objectCount();
+  for (PlayerRig* rig : world.findAll<PlayerRig>()) rig->wireItemsIfMine();
+}
+
+}  // namespace fw

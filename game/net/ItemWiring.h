@@ -1,0 +1,33 @@
+/*
+ * Hands the items that arrive from the room to this peer's player rig before
+ * their first frame. A peer receives the host's items whenever they come
+ * (when it joins, or later), during the service phase; their first frame
+ * follows in the same frame and needs the local rig (see PlayerRig), which
+ * otherwise looks for new items only every half second.
+ *
+ *   world.system<ItemWiring>();   // made once the local player exists
+ *
+ * It runs right after the networking service's dispatch, and only looks when
+ * the world's objects changed since the last frame.
+ */
+#pragma once
+
+#include <cstddef>
+
+#include "engine/core/WorldSystem.h"
+
+namespace fw {
+
+class ItemWiring : public WorldSystem {
+ public:
+  explicit ItemWiring(World&) {}
+
+  // After the networking service (order 0) has delivered the frame's arrivals.
+  int order() const override { return 1000; }
+  void dispatch(World& world) override;
+
+ private:
+  size_t objects_ = 0;
+};
+
+}  // namespace fw
