@@ -144,7 +144,8 @@ Scenario Scenario::parse(const std::string& text, const std::string& fileName) {
     if (!s["at"].is_number()) fail("\"at\" must be a number of seconds");
     const double at = s["at"].get<double>();
     if (at < 0) fail("\"at\" must be >= 0, not " + s["at"].dump());
-    if (at < lastAt) fail("\"at\" goes backwards (" + s["at"].dump() + " after " + Json(lastAt).dump() + ")");
+    if (i > 0 && at < lastAt)
+      fail("\"at\" goes backwards (" + s["at"].dump() + " after " + root[i - 1]["at"].dump() + ")");
     if (!s.contains("do")) fail("missing field \"do\"");
     if (!s["do"].is_string()) fail("\"do\" must be a string");
     const std::string what = s["do"].get<std::string>();
