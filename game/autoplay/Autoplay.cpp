@@ -32,4 +32,19 @@ std::string startAutoplay(World& world) {
   return {};
 }
 
+std::string autoplayFailure(World& world) {
+  const ScenarioRunner* runner = world.findSystem<ScenarioRunner>();
+  if (!runner || runner->stepCount() == 0) return {};
+  std::string out;
+  if (runner->failures() > 0)
+    out = std::to_string(runner->failures()) + " of " + std::to_string(runner->stepCount()) +
+          " scenario steps could not be carried out";
+  if (runner->stepsRun() < runner->stepCount()) {
+    out += (out.empty() ? "" : "; ") + std::string("the run ended before scenario step ") +
+           std::to_string(runner->stepsRun()) +
+           (runner->clockStarted() ? "" : " (no game scene was reached, so the scenario clock never started)");
+  }
+  return out;
+}
+
 }  // namespace fw

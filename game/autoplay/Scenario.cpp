@@ -1,5 +1,6 @@
 #include "game/autoplay/Scenario.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <sstream>
@@ -12,7 +13,7 @@ namespace fw {
 namespace {
 
 // What a field holds; each has its own check and message.
-enum class FieldType { Name, Text, Seconds, Unit, Number, Point, KeyName };
+enum class FieldType { Name, Text, Seconds, Unit, Number, Point, KeyName, OutputFile };
 
 struct FieldRule {
   const char* name;
@@ -41,7 +42,7 @@ const std::vector<StepRule>& rules() {
       {StepKind::Key, "key", {{"key", F::KeyName, true}}},
       {StepKind::Teleport, "teleport", {{"to", F::Name, true}, {"offset", F::Number, false}}},
       {StepKind::Face, "face", {{"to", F::Name, true}}},
-      {StepKind::Screenshot, "screenshot", {{"file", F::Name, true}}},
+      {StepKind::Screenshot, "screenshot", {{"file", F::OutputFile, true}}},
       {StepKind::Quit, "quit", {}},
   };
   return table;
@@ -60,6 +61,16 @@ std::string check(const Json& v, FieldType type, const std::string& field) {
     case FieldType::Name:
       if (!v.is_string() || v.get<std::string>().empty()) return q + " must be a non-empty string";
       return {};
+    case FieldType::OutputFile: {
+      // A scenario is a file that travels; what it writes stays below the folder the run is in.
+      if (!v.is_string() || v.get<std::string>().empty()) return q + " must be a non-empty string";
+      const std::filesystem::path p(v.get<std::string>());
+      const bool climbs =
+          std::any_of(p.begin(), p.end(), [](const std::filesystem::path& part) { return part == ".."; });
+      if (p.is_absolute() || p.has_root_name() || p.has_root_directory() || climbs)
+        return q + " must be a path inside the working folder, not " + v.dump();
+      return {};
+    }
     case FieldType::Text:
       if (!v.is_string()) return q + " must be a string";
       return {};

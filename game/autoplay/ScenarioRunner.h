@@ -41,6 +41,7 @@ class ScenarioRunner : public WorldSystem {
   bool clockStarted() const { return origin_.has_value(); }
   // Seconds of game time since the first frame of the game scene.
   double clock() const;
+  size_t stepCount() const { return scenario_ ? scenario_->steps().size() : 0; }
   // Steps run so far (also those that failed), and those that failed.
   size_t stepsRun() const { return next_; }
   int failures() const { return failures_; }

@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/UiSystem.h"
+#include "game/autoplay/Autoplay.h"
 #include "game/autoplay/LocalPlayer.h"
 #include "game/input/bl_MobileInput.h"
 #include "game/player/Controller.h"
@@ -169,6 +170,9 @@ TEST_F(RunnerTest, StepsThatCannotBeDoneAreErrorLinesAndTheRunGoesOn) {
   }
   EXPECT_EQ(runner.failures(), failures);
   EXPECT_EQ(int(errors().size()), failures);
+  // What the program can end with, so such a run does not pass for a good one.
+  EXPECT_EQ(autoplayFailure(*world), std::to_string(failures) + " of " + std::to_string(std::size(cases)) +
+                                         " scenario steps could not be carried out");
 }
 
 TEST(ScenarioClock, WaitsForTheGameScene) {
@@ -199,6 +203,11 @@ TEST(ScenarioClock, WaitsForTheGameScene) {
     if (c.starts) {
       EXPECT_GE(world.time().time() - kFrame, 0.5 - 1e-6);
       EXPECT_LT(world.time().time() - kFrame, 0.5 + kFrame);
+      EXPECT_EQ(autoplayFailure(world), "");
+    } else {
+      EXPECT_EQ(
+          autoplayFailure(world),
+          "the run ended before scenario step 0 (no game scene was reached, so the scenario clock never started)");
     }
   }
 }

@@ -101,6 +101,10 @@ TEST(Scenario, RefusesMalformedScenariosWithTheStepAndTheReason) {
       {R"js([{"at": 0, "do": "key", "key": "Escap"}])js", "unknown key name \"Escap\""},
       {R"js([{"at": 0, "do": "key", "key": "Mouse 0"}])js", "unknown key name \"Mouse 0\""},
       {R"js([{"at": 0, "do": "teleport", "to": "A", "offset": "near"}])js", "\"offset\" must be a number"},
+      {R"js([{"at": 0, "do": "screenshot", "file": "/etc/shot.png"}])js",
+       "\"file\" must be a path inside the working folder, not \"/etc/shot.png\""},
+      {R"js([{"at": 0, "do": "screenshot", "file": "shots/../../shot.png"}])js",
+       "must be a path inside the working folder"},
   };
   for (const Case& c : cases) {
     try {
