@@ -1,7 +1,6 @@
 // Micro-benchmarks of the room service: the codec, and the server logic's
 // relay cost without sockets (a transport that only counts messages and
 // datagrams).
-#include "service/protocol/MessageBatch.h"
 #include "service/protocol/MessageCodec.h"
 #include "service/server/RoomServer.h"
 
@@ -60,14 +59,13 @@ class CountingTransport : public ServerTransport {
   void wait(int) override {}
   void send(PeerId, std::span<const std::uint8_t> data, Delivery) override {
     ++datagrams;
-    delivered += splitBatch(data, parts_) ? parts_.size() : 1;
+    // A batch frame says how many it holds in its second byte.
+    const bool batch = data.size() > 1 && data[0] == static_cast<std::uint8_t>(MessageType::Batch);
+    delivered += batch ? data[1] : 1;
   }
   void disconnect(PeerId) override {}
   void flush() override {}
   std::string address() const override { return "bench"; }
-
- private:
-  std::vector<std::span<const std::uint8_t>> parts_;
 };
 
 // 100 rooms of 8 players; each round every player sends one remote call or
