@@ -10,6 +10,8 @@
 #include "engine/ui/TouchKeyboard.h"
 #include "engine/ui/UiSystem.h"
 #include "game/input/HudTouchTargets.h"
+#include "game/input/bl_MobileButton.h"
+#include "game/input/bl_MobileInput.h"
 
 namespace fw {
 
@@ -54,11 +56,14 @@ bool SyntheticFingers::pressButton(const std::string& button, std::string& error
     error = "the button " + quoted(button) + " is already pressed";
     return false;
   }
+  world_.system<UiSystem>().updateLayout();
   const std::optional<ScreenRect> rect = HudTouchTargets::buttonRect(button);
   if (!rect) {
     error = "no on-screen button " + quoted(button) + " is shown";
     return false;
   }
+  if (!takesTouchAt(bl_MobileInput::Button(button)->object(), rect->center(), "the button " + quoted(button), error))
+    return false;
   const Finger f{newFinger(), rect->center()};
   down(f.id, f.at);
   buttons_[button] = f;
@@ -85,6 +90,7 @@ bool SyntheticFingers::tapButton(const std::string& button, std::string& error) 
 
 bool SyntheticFingers::setJoystick(Vec2 deflection, std::string& error) {
   if (!joystick_) {
+    world_.system<UiSystem>().updateLayout();
     const std::optional<JoystickTarget> target = HudTouchTargets::joystick();
     if (!target) {
       error = "no movement joystick is shown";
@@ -115,6 +121,7 @@ void SyntheticFingers::startLook() {
   if (look_) return;
   // Any finger no control claims looks; inside the look area is where a player puts it.
   Vec2 at = world_.system<InputSystem>().screenSize() * Vec2(0.75f, 0.5f);
+  world_.system<UiSystem>().updateLayout();
   if (const HudTouchTargets* hud = world_.findFirst<HudTouchTargets>()) {
     if (const std::optional<ScreenRect> pad = hud->lookPad()) at = pad->center();
   }
@@ -155,6 +162,21 @@ void SyntheticFingers::fingerUp(int finger) {
   free_.erase(it);
 }
 
+bool SyntheticFingers::takesTouchAt(const SceneObject& target, Vec2 at, const std::string& what, std::string& error) {
+  UiSystem& ui = world_.system<UiSystem>();
+  ui.updateLayout();
+  const Graphic* hit = ui.raycast(at);
+  if (!hit) {
+    error = "nothing takes a touch at " + what + " " + describe(at);
+    return false;
+  }
+  if (!hit->transform().isChildOf(target.transform())) {
+    error = what + " is covered by " + quoted(hit->object().name()) + " at " + describe(at);
+    return false;
+  }
+  return true;
+}
+
 bool SyntheticFingers::clickWidget(const std::string& name, std::string& error) {
   // The first active user-interface element of that name: a scene may give
   // the same name to a plain object too.
@@ -173,17 +195,7 @@ bool SyntheticFingers::clickWidget(const std::string& name, std::string& error) 
   const SceneObject* widget = &rt->object();
   const Rect r = rt->worldRect();
   const Vec2 at = (r.min() + r.max()) * 0.5f;
-  UiSystem& ui = world_.system<UiSystem>();
-  ui.updateLayout();
-  const Graphic* hit = ui.raycast(at);
-  if (!hit) {
-    error = "nothing takes a touch at the widget " + quoted(name) + " " + describe(at);
-    return false;
-  }
-  if (!hit->transform().isChildOf(widget->transform())) {
-    error = "the widget " + quoted(name) + " is covered by " + quoted(hit->object().name()) + " at " + describe(at);
-    return false;
-  }
+  if (!takesTouchAt(*widget, at, "the widget " + quoted(name), error)) return false;
   const Finger f{newFinger(), at};
   down(f.id, f.at);
   liftNextFrame_.push_back(f);

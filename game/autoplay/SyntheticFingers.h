@@ -15,8 +15,8 @@
  *
  * Events go out in the frame they are asked for; a press and its release
  * are never in the same frame (a tap lifts in the next one). Calls that
- * cannot be carried out (the button is not shown, nothing takes a touch at
- * the widget) return false with the reason and inject nothing.
+ * cannot be carried out (the button is not shown, or covered, nothing takes
+ * a touch at the widget) return false with the reason and inject nothing.
  */
 #pragma once
 
@@ -30,6 +30,7 @@
 
 namespace fw {
 
+class SceneObject;
 class World;
 
 class SyntheticFingers {
@@ -93,6 +94,9 @@ class SyntheticFingers {
   };
 
   int newFinger();
+  // Whether a touch at the point reaches the target (or one of its children)
+  // through the user interface; else why not.
+  bool takesTouchAt(const SceneObject& target, Vec2 at, const std::string& what, std::string& error);
   void down(int finger, Vec2 at);
   void move(int finger, Vec2 at);
   void up(int finger, Vec2 at);

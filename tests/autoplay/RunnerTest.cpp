@@ -11,10 +11,13 @@
 #include "engine/physics/CharacterMover.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "game/autoplay/Autoplay.h"
 #include "game/autoplay/LocalPlayer.h"
+#include "game/input/HudTouchTargets.h"
 #include "game/input/bl_MobileInput.h"
 #include "game/player/Controller.h"
 #include "tests/autoplay/AutoplayWorld.h"
@@ -252,7 +255,8 @@ TEST_F(RunnerTest, ClickTypeAndKeysReachTheUserInterface) {
     {"at": 0.4, "do": "key", "key": "Enter"},
     {"at": 0.5, "do": "click", "widget": "Go"},
     {"at": 0.6, "do": "click", "widget": "Hidden"},
-    {"at": 0.7, "do": "type", "text": "late"}])js");
+    {"at": 0.7, "do": "type", "text": "late"},
+    {"at": 0.8, "do": "tap", "button": "Reload"}])js");
   const auto box = [](const std::string& name, int x, const std::string& more) {
     return R"js({"name": ")js" + name + R"js(", "components": [{"type": "RectTransform", "anchorMin": [0.5, 1],
         "anchorMax": [0.5, 1], "anchoredPosition": [)js" +
@@ -265,6 +269,16 @@ TEST_F(RunnerTest, ClickTypeAndKeysReachTheUserInterface) {
                       box("Go", 0, R"js(, {"type": "Button"})js") + "," +
                       box("Hidden", 200, R"js(, {"type": "Button"})js") + "," + box("Cover", 200, "") + "]}]}");
   SceneObject& form = world->instantiate("TestForm");
+  // Something over an on-screen button takes its touches.
+  frames(1);  // the HUD laid out
+  const std::optional<ScreenRect> reload = HudTouchTargets::buttonRect("Reload");
+  ASSERT_TRUE(reload);
+  SceneObject& cover = world->createObject("ReloadCover", &form);
+  RectTransform& coverRect = RectTransform::of(cover);
+  coverRect.setAnchors(Vec2(0), Vec2(0));
+  coverRect.setAnchoredPosition(reload->center());
+  coverRect.setSizeDelta(Vec2(40));
+  cover.addComponent<Image>();
   int go = 0, hidden = 0;
   form.transform().find("Go")->object().getComponent<Button>()->onClick().addListener([&] { ++go; });
   form.transform().find("Hidden")->object().getComponent<Button>()->onClick().addListener([&] { ++hidden; });
@@ -275,9 +289,10 @@ TEST_F(RunnerTest, ClickTypeAndKeysReachTheUserInterface) {
   EXPECT_FALSE(field->isFocused()) << "Return ends editing";
   EXPECT_EQ(go, 1);
   EXPECT_EQ(hidden, 0);
-  EXPECT_EQ(runner.failures(), 2);
+  EXPECT_EQ(runner.failures(), 3);
   EXPECT_TRUE(logs->contains("scenario step 4 (click): the widget \"Hidden\" is covered by \"Cover\""));
   EXPECT_TRUE(logs->contains("scenario step 5 (type): no text field has the focus"));
+  EXPECT_TRUE(logs->contains("scenario step 6 (tap): the button \"Reload\" is covered by \"ReloadCover\""));
 }
 
 }  // namespace
