@@ -13,7 +13,8 @@
  *
  * A step that cannot be carried out (a button, widget or object that is not
  * there, no local player) is an error line in the log, and the run goes on.
- * Every step run is a "step" line in the event trace:
+ * The clock's start and every step run are lines in the event trace:
+ *   {"ev": "script_clock", "scene": "SampleScene", "origin": 0.0167}
  *   {"ev": "step", "index": 3, "do": "tap", "ok": true}
  */
 #pragma once

@@ -37,7 +37,7 @@ TEST(LookAngles, PointTheViewAtTheTarget) {
                {{0, -1, 1}, 0, 45}, {{-1, 1, 0}, -90, -45}, {{0, -5, 0}, 0, 90}};
   for (const Case& c : cases) {
     const Vec2 a = lookAnglesToward(Vec3(0), c.target);
-    EXPECT_NEAR(std::abs(a.x - c.yaw) < 180 ? a.x : a.x - std::copysign(360.0f, a.x), c.yaw, 1e-3) << c.target.x;
+    EXPECT_NEAR(std::remainder(a.x - c.yaw, 360.0f), 0, 1e-3) << c.target.x;  // 180 and -180 are one
     EXPECT_NEAR(a.y, c.pitch, 1e-3) << c.target.y;
   }
 }
