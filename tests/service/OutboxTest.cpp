@@ -77,7 +77,9 @@ TEST(Outbox, EachDeliveryKeepsItsOrderInFewDatagramsAndTheyNeverMix) {
   for (const auto& d : transport.sent) {
     std::vector<ServerMessage> messages;
     ASSERT_EQ(decodeServerDatagram(d.bytes, messages), 0u);
-    if (messages.size() > 1) EXPECT_LE(d.bytes.size(), limits::kMaxBatchBytes);
+    if (messages.size() > 1) {
+      EXPECT_LE(d.bytes.size(), limits::kMaxBatchBytes);
+    }
     for (const ServerMessage& m : messages) {
       EXPECT_EQ(std::holds_alternative<TransformRelay>(m), d.delivery == Delivery::Unreliable);
       received[{d.peer, d.delivery}].push_back(numberOf(m));
