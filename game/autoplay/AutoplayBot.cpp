@@ -19,7 +19,7 @@ constexpr float kTurnRate = 270;  // degrees per second, about a thumb's pace
 constexpr float kPitchRate = 180;
 constexpr float kReach = 1.1f;       // metres, level, to press for an item
 constexpr float kFlameReach = 0.6f;  // metres, level, from a firecracker on the ground
-constexpr float kLeash = 25;         // metres from where the player appeared
+constexpr float kLeash = 18;         // metres from where the player appeared
 constexpr double kIgnoreFor = 20;    // seconds an item that would not come is left alone
 
 float levelDistance(Vec3 a, Vec3 b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
@@ -187,10 +187,17 @@ bool AutoplayBot::stuck(Controller& me, double now) {
   return still;
 }
 
-void AutoplayBot::detour(Controller& me) {
-  heading_ = me.horizontalAngle() + (random_.value() < 0.5f ? -1.0f : 1.0f) * random_.range(90.0f, 150.0f);
+void AutoplayBot::detour(Controller& me, const SceneObject& goal) {
+  // Along the obstacle, always the same way round for one goal, and further each time.
+  if (goal.id() != detourGoal_) {
+    detourGoal_ = goal.id();
+    detours_ = 0;
+    detourSide_ = random_.value() < 0.5f ? -1.0f : 1.0f;
+  }
+  ++detours_;
+  heading_ = me.horizontalAngle() + detourSide_ * random_.range(80.0f, 110.0f);
   pace_ = random_.range(0.6f, 1.0f);
-  become(Activity::Wandering, nullptr, random_.range(1.5f, 3.0f));
+  become(Activity::Wandering, nullptr, std::min(8.0f, random_.range(1.5f, 2.5f) * float(detours_)));
 }
 
 void AutoplayBot::fetch(Controller& me, double now) {
@@ -206,11 +213,8 @@ void AutoplayBot::fetch(Controller& me, double now) {
   const Vec3 at = item->transform().position();
   const float d = levelDistance(me.transform().position(), at);
   if (d > kReach) {
-    if (stuck(me, now)) {
-      // Something stands in the way: go round it and come back later.
-      ignoredUntil_[item->id()] = now + 5;
-      return detour(me);
-    }
+    // Something stands in the way: go round it, then try again.
+    if (stuck(me, now)) return detour(me, *item);
     const float left = turnToward(me, at, 20, dt);
     walk(left < 45 ? std::min(1.0f, 0.3f + d * 0.3f) : 0.1f);
     return;
@@ -270,7 +274,7 @@ void AutoplayBot::light(Controller& me, double now) {
   const float left = turnToward(me, at, lookAnglesToward(eye, at).y, dt);
   const float d = levelDistance(me.transform().position(), at);
   if (d > kFlameReach && left < 30) {
-    if (d > 2 * kFlameReach && stuck(me, now)) return detour(me);
+    if (d > 2 * kFlameReach && stuck(me, now)) return detour(me, *cracker);
     walk(std::clamp(0.15f + (d - kFlameReach) * 0.4f, 0.15f, 0.8f));
   } else {
     walk(0);

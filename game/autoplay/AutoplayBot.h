@@ -58,8 +58,9 @@ class AutoplayBot : public WorldSystem {
   void retreat(Controller& me, double now);
   // Whether the player has hardly moved since the last look 1.5 s ago.
   bool stuck(Controller& me, double now);
-  // Walks off to one side for a while, to get round what was in the way.
-  void detour(Controller& me);
+  // Walks off to one side for a while, to get round what stands between the
+  // player and `goal`.
+  void detour(Controller& me, const SceneObject& goal);
   // Turns toward a point at a player's pace; the yaw error left, degrees.
   float turnToward(Controller& me, Vec3 point, float pitch, double dt);
   void walk(float forward);
@@ -86,7 +87,10 @@ class AutoplayBot : public WorldSystem {
   bool homeKnown_ = false;
   Vec3 lastCheck_{0};
   double lastCheckTime_ = 0;
-  uint64_t newestSeen_ = 0;                  // firecrackers made before the throw
+  uint64_t newestSeen_ = 0;  // firecrackers made before the throw
+  uint64_t detourGoal_ = 0;  // object id
+  int detours_ = 0;
+  float detourSide_ = 1;
   std::map<uint64_t, double> ignoredUntil_;  // items that would not come, by object id
 };
 
