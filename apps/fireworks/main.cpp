@@ -126,8 +126,11 @@ int main(int argc, char** argv) {
     fw::runHeadless(*world, {.frames = cl.frames, .seconds = cl.seconds, .dt = cl.dt, .realTime = !cl.fast}, &gStop);
   }
   const std::string onlineFailure = fw::onlineFailure(*world);
+  const std::string scriptFailure = fw::autoplayFailure(*world);
   world.reset();
   window.reset();
   settings->save();
-  return onlineFailure.empty() ? 0 : fail(onlineFailure);
+  if (!onlineFailure.empty()) return fail(onlineFailure);
+  // A scenario whose steps could not all be played is a failed run.
+  return scriptFailure.empty() ? 0 : fail("scenario: " + scriptFailure, 3);
 }
