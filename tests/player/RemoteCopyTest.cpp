@@ -1,8 +1,11 @@
 // Two peers in one room: each sees the other's player. The copy owned by
-// the other peer shows its body and ignores this peer's controls.
+// the other peer shows its body, neither draws nor listens, and ignores this
+// peer's controls.
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/render/Camera.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/input/bl_JoystickBase.h"
 #include "game/player/Controller.h"
@@ -51,6 +54,9 @@ TEST_F(RemoteCopy, OthersCopyShowsItsBodyAndIgnoresLocalControls) {
     EXPECT_FALSE(anim.getBool("IsJump"));
     EXPECT_FALSE(anim.getBool("IsDepan"));
     for (SkinnedMeshRenderer* r : copy->getComponentsInChildren<SkinnedMeshRenderer>()) EXPECT_TRUE(r->enabled());
+    // Bob neither sees nor hears through Ann's copy.
+    for (Camera* c : copy->getComponentsInChildren<Camera>()) EXPECT_FALSE(c->enabled());
+    for (AudioListener* l : copy->getComponentsInChildren<AudioListener>()) EXPECT_FALSE(l->enabled());
   }
   {
     World::Scope s(*a.world);
@@ -58,6 +64,8 @@ TEST_F(RemoteCopy, OthersCopyShowsItsBodyAndIgnoresLocalControls) {
     EXPECT_NEAR(mine->transform().position().x, 0, 1e-3);
     EXPECT_NEAR(mine->transform().position().z, 0, 1e-3);
     for (SkinnedMeshRenderer* r : mine->getComponentsInChildren<SkinnedMeshRenderer>()) EXPECT_FALSE(r->enabled());
+    EXPECT_TRUE(mine->transform().find("Head/Main Camera")->object().getComponent<Camera>()->enabled());
+    EXPECT_TRUE(mine->transform().find("Head/Main Camera")->object().getComponent<AudioListener>()->enabled());
   }
   // Bob's copy follows where Ann's player stands.
   EXPECT_NEAR(glm::length(copy->transform().position() - mine->transform().position()), 0, 0.05f);
