@@ -42,6 +42,8 @@ void Grenade::onFirstFrame() {
 }
 
 void Grenade::onParticleHit(SceneObject& emitterObject) {
+  // A flame can touch a firework in the frame it is made, before its first frame.
+  if (!view) view = getComponent<NetworkingView>();
   // The sender runs the call at once, so the rest of this burst finds the
   // fuse already lit and this peer sends once.
   if (emitterObject.compareTag("tebakanbakar") && !alreadymenyala) view->rpc("PhotosMenyala");
@@ -63,7 +65,10 @@ void Grenade::Explode() {
   destroypetasan();
 }
 
-void Grenade::destroypetasan() { startRoutine("waktudestroy"); }
+void Grenade::destroypetasan() {
+  burstHere_ = true;
+  startRoutine("waktudestroy");
+}
 
 Routine Grenade::waktudestroy() {
   co_await waitSeconds(0.1);
@@ -71,7 +76,9 @@ Routine Grenade::waktudestroy() {
 }
 
 void Grenade::petasanhilang() {
-  if (view->isMine()) NetworkingService::of(world()).destroy(*petasan);
+  // A peer whose clock ran ahead may ask before the owner's own burst; the
+  // owner removes it after that burst instead, so every peer sees it.
+  if (view->isMine() && burstHere_) NetworkingService::of(world()).destroy(*petasan);
 }
 
 }  // namespace fw

@@ -52,6 +52,7 @@ class Grenade : public Component {
   void petasanhilang();
 
  private:
+  bool burstHere_ = false;  // this copy has burst (its removal is due)
   void PhotosMenyala();
   Routine BombTimer();
   void destroypetasan();

@@ -54,6 +54,8 @@ const std::vector<std::string_view>& PetasanRoket::burstCopyNames() {
 void PetasanRoket::onFirstFrame() { view = getComponent<NetworkingView>(); }
 
 void PetasanRoket::onParticleHit(SceneObject& emitterObject) {
+  // A flame can touch a firework in the frame it is made, before its first frame.
+  if (!view) view = getComponent<NetworkingView>();
   if (emitterObject.compareTag("tebakanbakar") && !alreadymenyala) view->rpc("PhotosMenyala");
 }
 
@@ -93,7 +95,10 @@ void PetasanRoket::Explodekedua() {
   destroyIfNamed(world(), copy, burstCopyNames(), explosionketiga);
 }
 
-void PetasanRoket::destroypetasan() { startRoutine("waktudestroy"); }
+void PetasanRoket::destroypetasan() {
+  burstHere_ = true;
+  startRoutine("waktudestroy");
+}
 
 Routine PetasanRoket::waktudestroy() {
   co_await waitSeconds(0.1);
@@ -102,7 +107,9 @@ Routine PetasanRoket::waktudestroy() {
 
 // Only the owner may remove a networked object; the service removes it everywhere.
 void PetasanRoket::petasanhilang() {
-  if (view->isMine()) NetworkingService::of(world()).destroy(*petasan);
+  // A peer whose clock ran ahead may ask before the owner's own burst; the
+  // owner removes it after that burst instead, so every peer sees it.
+  if (view->isMine() && burstHere_) NetworkingService::of(world()).destroy(*petasan);
 }
 
 }  // namespace fw

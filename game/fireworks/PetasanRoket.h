@@ -63,6 +63,7 @@ class PetasanRoket : public Component {
   static const std::vector<std::string_view>& burstCopyNames();
 
  private:
+  bool burstHere_ = false;  // this copy has burst (its removal is due)
   void PhotosMenyala();
   void destroypetasan();
   Routine BombTimerpertama();

@@ -35,6 +35,8 @@ FW_REGISTER_TYPE(PetasanRoketPas);
 void PetasanRoketPas::onFirstFrame() { view = getComponent<NetworkingView>(); }
 
 void PetasanRoketPas::onParticleHit(SceneObject& emitterObject) {
+  // A flame can touch a firework in the frame it is made, before its first frame.
+  if (!view) view = getComponent<NetworkingView>();
   if (emitterObject.compareTag("tebakanbakar") && !alreadymenyala) view->rpc("PhotosMenyala");
 }
 
@@ -73,7 +75,10 @@ void PetasanRoketPas::Explodekedua() {
   destroypetasan();
 }
 
-void PetasanRoketPas::destroypetasan() { startRoutine("waktudestroy"); }
+void PetasanRoketPas::destroypetasan() {
+  burstHere_ = true;
+  startRoutine("waktudestroy");
+}
 
 // The burst shows on the rocket for this long before the rocket goes.
 Routine PetasanRoketPas::waktudestroy() {
@@ -82,7 +87,9 @@ Routine PetasanRoketPas::waktudestroy() {
 }
 
 void PetasanRoketPas::petasanhilang() {
-  if (view->isMine()) NetworkingService::of(world()).destroy(*petasan);
+  // A peer whose clock ran ahead may ask before the owner's own burst; the
+  // owner removes it after that burst instead, so every peer sees it.
+  if (view->isMine() && burstHere_) NetworkingService::of(world()).destroy(*petasan);
 }
 
 }  // namespace fw

@@ -42,6 +42,7 @@ class PetasanRoketPas : public Component {
   void petasanhilang();
 
  private:
+  bool burstHere_ = false;  // this copy has burst (its removal is due)
   void PhotosMenyala();
   void destroypetasan();
   Routine BombTimerpertama();

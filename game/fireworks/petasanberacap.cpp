@@ -33,6 +33,8 @@ FW_REGISTER_TYPE(petasanberacap);
 void petasanberacap::onFirstFrame() { view = getComponent<NetworkingView>(); }
 
 void petasanberacap::onParticleHit(SceneObject& emitterObject) {
+  // A flame can touch a firework in the frame it is made, before its first frame.
+  if (!view) view = getComponent<NetworkingView>();
   if (emitterObject.compareTag("tebakanbakar") && !alreadymenyala) view->rpc("PhotosMenyala");
 }
 
@@ -76,7 +78,10 @@ void petasanberacap::Explodeketiga() {
   if (explosionVFX->name() == "Eff_FireWorks_05_oneShot(Clone)") world().destroy(*explosionVFX);
 }
 
-void petasanberacap::destroypetasan() { startRoutine("waktudestroy"); }
+void petasanberacap::destroypetasan() {
+  burstHere_ = true;
+  startRoutine("waktudestroy");
+}
 
 Routine petasanberacap::waktudestroy() {
   co_await waitSeconds(0.1);
@@ -84,7 +89,9 @@ Routine petasanberacap::waktudestroy() {
 }
 
 void petasanberacap::petasanhilang() {
-  if (view->isMine()) NetworkingService::of(world()).destroy(*petasan);
+  // A peer whose clock ran ahead may ask before the owner's own burst; the
+  // owner removes it after that burst instead, so every peer sees it.
+  if (view->isMine() && burstHere_) NetworkingService::of(world()).destroy(*petasan);
 }
 
 }  // namespace fw

@@ -43,6 +43,7 @@ class petasanberacap : public Component {
   void petasanhilang();
 
  private:
+  bool burstHere_ = false;  // this copy has burst (its removal is due)
   void PhotosMenyala();
   void destroypetasan();
   Routine BombTimerpertama();

@@ -143,6 +143,45 @@ TEST_F(GrenadePeers, ANonOwnersRemovalRequestRemovesNothing) {
   EXPECT_NE(b.find("Cracker(Clone)"), nullptr);
 }
 
+// Bob's clock ran ahead (a slow owner): his removal request reaches Ann
+// before her own fuse has burnt. She still sees the burst, then removes it.
+TEST_F(GrenadePeers, AnEarlyRemovalRequestWaitsForTheOwnersOwnBurst) {
+  Peer& a = addPeer("Ann", true);
+  Peer& b = addPeer("Bob", false);
+  instantiate(a, "Cracker");
+  step();
+  burn(a, "Cracker(Clone)", 1);
+  step(0.2);
+  {
+    World::Scope s(*b.world);
+    b.find("Cracker(Clone)")->getComponent<NetworkingView>()->rpc("petasanhilang");
+  }
+  step(0.3);
+  EXPECT_NE(a.find("Cracker(Clone)"), nullptr) << "removed before its owner saw it burst";
+  EXPECT_EQ(a.effects(), 0);
+  step(1.0);
+  EXPECT_EQ(a.effects(), 1);
+  EXPECT_EQ(a.find("Cracker(Clone)"), nullptr);
+  EXPECT_EQ(b.find("Cracker(Clone)"), nullptr);
+  for (Peer* p : {&a, &b}) EXPECT_EQ(p->errors(), 0);
+}
+
+// A flame can touch a firework in the frame it is made, before its first frame.
+TEST_F(GrenadePeers, FlameBeforeTheFirstFrameLightsIt) {
+  Peer& a = addPeer("Ann", true);
+  addPeer("Bob", false);
+  SceneObject* copy = instantiate(a, "Cracker");
+  ASSERT_NE(copy, nullptr);
+  burn(a, "Cracker(Clone)", 1);
+  {
+    World::Scope s(*a.world);
+    EXPECT_TRUE(copy->getComponent<Grenade>()->alreadymenyala);
+  }
+  step(1.5);
+  EXPECT_EQ(a.effects(), 1);
+  EXPECT_EQ(a.errors(), 0);
+}
+
 TEST_F(GrenadePeers, ZeroFuseExplodesOnTheFirstFrameAfterIgnition) {
   Peer& a = addPeer("Ann", true);
   instantiate(a, "QuickCracker");
