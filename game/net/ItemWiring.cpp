@@ -8,7 +8,7 @@ namespace fw {
 void ItemWiring::dispatch(World& world) {
   if (world.objectCount() == objects_) return;
   objects_ = world.objectCount();
-  for (PlayerRig* rig : world.findAll<PlayerRig>()) rig->wireItemsIfMine();
+  PlayerRig::wireItems(world);
 }
 
 }  // namespace fw

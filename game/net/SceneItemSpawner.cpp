@@ -28,13 +28,15 @@ void SceneItemSpawner::onFirstFrame() {
   const size_t n = std::min(templates.size(), positions.size());
   for (size_t i = 0; i < n; ++i) {
     const Quat rotation = i < rotations.size() ? eulerToRotation(rotations[i]) : Quat(1, 0, 0, 0);
-    SceneObject* item = net.instantiate(templates[i], positions[i], rotation);
+    // The room's own items: they stay when the host leaves, and whoever is
+    // the master client then owns them.
+    SceneObject* item = net.instantiateRoomObject(templates[i], positions[i], rotation);
     // Items that fall out of the world come back where they were placed.
     if (item && !item->getComponent<ReturnFromFall>()) item->addComponent<ReturnFromFall>();
     spawned_.emplace_back(item);
   }
   // Before their own first frame the items must know the local player's rig.
-  for (PlayerRig* rig : world().findAll<PlayerRig>()) rig->wireItemsIfMine();
+  PlayerRig::wireItems(world());
   if (recall && recallItem >= 0 && size_t(recallItem) < spawned_.size() && spawned_[size_t(recallItem)]) {
     if (auto* v = spawned_[size_t(recallItem)]->getComponent<NetworkingView>()) {
       recallViewId_ = int(v->id());

@@ -24,7 +24,7 @@ void SpawnPlayers::onFirstFrame() {
   // A peer joining a room receives the room's items before its player
   // exists, or later; they must know its rig before their own first frame.
   if (player) {
-    if (PlayerRig* rig = player->getComponent<PlayerRig>()) rig->wireItemsIfMine();
+    PlayerRig::wireItems(world());
     world().system<ItemWiring>();
   }
   for (Camera* camera : world().findAll<Camera>()) {

@@ -18,14 +18,44 @@ namespace {
 
 constexpr double kLookInterval = 0.5;
 
+int ownerOf(const Component& c) {
+  const auto* view = c.getComponent<NetworkingView>();
+  return view ? view->ownerActorNumber() : 0;
+}
+
+// The rig an item belongs to: the player copy with the item's owner, else
+// this peer's own player.
+PlayerRig* rigFor(const Component& item, const std::vector<PlayerRig*>& rigs, PlayerRig* local) {
+  const int owner = ownerOf(item);
+  if (owner != 0)
+    for (PlayerRig* rig : rigs)
+      if (ownerOf(*rig) == owner) return rig;
+  return local;
+}
+
 template <class C>
 bool wire(C& item, PlayerRig& rig) {
-  if (item.player) return false;
+  if (item.player.get() == &rig.object()) return false;
   item.player = &rig.object();
   item.fpsCam = rig.cam.get();
   item.gunContainer = rig.hand.get();
   item.HandScript = rig.arm.get();
   return true;
+}
+
+template <class C>
+int wireAll(World& world, const std::vector<PlayerRig*>& rigs, PlayerRig* local) {
+  int wired = 0;
+  for (C* item : world.findAll<C>())
+    if (PlayerRig* rig = rigFor(*item, rigs, local)) wired += wire(*item, *rig);
+  return wired;
+}
+
+// Drops what sits in `hand`, as the in-game menu does when its player leaves.
+template <class C>
+void dropFrom(World& world, const SceneObject& hand) {
+  for (C* item : world.findAll<C>())
+    if (item->transform().parent() == &hand.transform()) item->Drop();
 }
 
 }  // namespace
@@ -35,23 +65,30 @@ bool PlayerRig::mine() const {
   return view && view->isMine();
 }
 
-int PlayerRig::wireItems() {
-  int wired = 0;
-  for (PickUpController* c : world().findAll<PickUpController>()) wired += wire(*c, *this);
-  for (PickUpControllerGas* c : world().findAll<PickUpControllerGas>()) wired += wire(*c, *this);
-  return wired;
+int PlayerRig::wireItems(World& world) {
+  const std::vector<PlayerRig*> rigs = world.findAll<PlayerRig>();
+  PlayerRig* local = nullptr;
+  for (PlayerRig* rig : rigs)
+    if (rig->mine()) local = rig;
+  return wireAll<PickUpController>(world, rigs, local) + wireAll<PickUpControllerGas>(world, rigs, local);
 }
 
 void PlayerRig::onFirstFrame() {
-  if (!mine()) return;
-  wireItems();
+  ownerActor_ = ownerOf(*this);
+  wireItems(world());
   nextLook_ = world().time().time() + kLookInterval;
 }
 
 void PlayerRig::onFrame() {
   if (world().time().time() < nextLook_ || !mine()) return;
   nextLook_ = world().time().time() + kLookInterval;
-  wireItems();
+  wireItems(world());
+}
+
+void PlayerRig::onPlayerLeft(const service::PlayerPtr& player) {
+  if (!player || !hand || ownerActor_ == 0 || player->actorNumber() != ownerActor_) return;
+  dropFrom<PickUpController>(world(), *hand);
+  dropFrom<PickUpControllerGas>(world(), *hand);
 }
 
 }  // namespace fw

@@ -1,12 +1,15 @@
 /*
- * Points the scene's pick-up items at this player's rig: on the copy owned
- * by this peer, every PickUpController and PickUpControllerGas gets this
- * player as `player`, the head camera as `fpsCam`, the hand slot as
- * `gunContainer` and the arm solver as `HandScript`. Items already in the
- * scene are wired on the first frame; items that appear later are picked up
- * by a look every half second (code that creates items calls
- * wireItemsIfMine at once, so they know the rig on their first frame). Other players' copies wire nothing, so items
- * always follow the local player.
+ * Points the scene's pick-up items at a player's rig: every
+ * PickUpController and PickUpControllerGas gets a player as `player`, its
+ * head camera as `fpsCam`, its hand slot as `gunContainer` and its arm solver
+ * as `HandScript`. An item belongs to the rig of the player copy with the
+ * same owner (only an item's owner can pick it up, so on every peer it goes
+ * into that player's hand); an item whose owner has no player here goes to
+ * the local player's rig. Items already in the scene are wired on the first
+ * frame; items that appear later, or change owner, by a look every half
+ * second (code that creates items calls PlayerRig::wireItems(world) at once, so they know a
+ * rig on their first frame). When a player leaves the room, its copy drops
+ * what it holds, so the item stays in the world.
  *
  *   {"type": "PlayerRig", "cam": {"object": "Player/Head/Main Camera"},
  *    "hand": {"object": "Player/Head/Main Camera/HandSlot"}, "arm": {"object": "Player/Arm"}}
@@ -15,12 +18,13 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
+#include "service/client/ServiceReceiver.h"
 
 namespace fw {
 
 class TwoBoneIK;
 
-class PlayerRig : public Component {
+class PlayerRig : public Component, public service::ServiceReceiver {
  public:
   Ref<SceneObject> cam;
   Ref<SceneObject> hand;
@@ -28,17 +32,22 @@ class PlayerRig : public Component {
 
   static void describe(TypeBuilder<PlayerRig>& t);
 
-  // Wires every item not yet pointing at a player; returns how many it wired.
-  int wireItems();
-  // The same on the copy owned by this peer only; 0 elsewhere.
-  int wireItemsIfMine() { return mine() ? wireItems() : 0; }
+  // Wires every item of the world to its rig (see above); returns how many
+  // changed.
+  static int wireItems(World& world);
 
   void onFirstFrame() override;
   void onFrame() override;
+  // The player's copy goes when its owner leaves (at the end of the frame,
+  // with everything under it): what it holds is dropped first.
+  void onPlayerLeft(const service::PlayerPtr& player) override;
 
  private:
   bool mine() const;
   double nextLook_ = 0;
+  // Kept from the first frame: a player object never changes owner, and its
+  // view forgets the owner once the room has removed the object.
+  int ownerActor_ = 0;
 };
 
 }  // namespace fw

@@ -419,7 +419,7 @@ std::uint32_t RoomClient::allocateViewId() {
 }
 
 std::uint32_t RoomClient::instantiate(const std::string& templateName, const glm::vec3& position,
-                                      const glm::quat& rotation) {
+                                      const glm::quat& rotation, bool roomObject) {
   if (!requireRoom("instantiate")) return 0;
   if (templateName.empty() || !validName(templateName, limits::kMaxTemplateName) || !finite(position)) {
     log(LogLevel::Error, "instantiate: invalid template name or position");
@@ -431,9 +431,10 @@ std::uint32_t RoomClient::instantiate(const std::string& templateName, const glm
     return 0;
   }
   const glm::quat rot = normalised(rotation);
-  if (!offline_ && !send(Instantiate{viewId, templateName, position, rot})) return 0;
-  objects_[viewId] = NetObject{local_->actorNumber(), templateName};
-  CreationEvent creation{viewId, templateName, position, rot, local_->actorNumber(), local_, true};
+  if (!offline_ && !send(Instantiate{viewId, templateName, position, rot, roomObject})) return 0;
+  const std::int32_t owner = roomObject ? 0 : local_->actorNumber();
+  objects_[viewId] = NetObject{owner, templateName};
+  CreationEvent creation{viewId, templateName, position, rot, owner, roomObject ? nullptr : local_, true};
   raise([&creation](ClientListener& l) { l.onNetworkedCreate(creation); });
   return viewId;
 }
@@ -471,14 +472,16 @@ bool RoomClient::isOwnedLocally(std::uint32_t viewId) const {
   if (offline_) return true;
   if (viewId < limits::kViewIdRange) return isMasterClient();
   const auto it = objects_.find(viewId);
-  return it != objects_.end() && it->second.owner == local_->actorNumber();
+  if (it == objects_.end()) return false;
+  return it->second.owner == 0 ? isMasterClient() : it->second.owner == local_->actorNumber();
 }
 
 std::int32_t RoomClient::ownerActorOf(std::uint32_t viewId) const {
   if (!room_) return 0;
   if (viewId < limits::kViewIdRange) return room_->masterActor;
   const auto it = objects_.find(viewId);
-  return it == objects_.end() ? 0 : it->second.owner;
+  if (it == objects_.end()) return 0;
+  return it->second.owner == 0 ? room_->masterActor : it->second.owner;
 }
 
 PlayerPtr RoomClient::ownerOf(std::uint32_t viewId) const { return player(ownerActorOf(viewId)); }

@@ -103,7 +103,10 @@ class RoomClient {
   // Runs on this peer at once, then on every other peer when it arrives.
   bool remoteCall(std::uint32_t viewId, const std::string& method, const ValueList& args);
   // Creates here at once and on every peer; returns the new view id, 0 on refusal.
-  std::uint32_t instantiate(const std::string& templateName, const glm::vec3& position, const glm::quat& rotation);
+  // A room object belongs to the room: its owner is always the master client
+  // and it stays when its creator leaves.
+  std::uint32_t instantiate(const std::string& templateName, const glm::vec3& position, const glm::quat& rotation,
+                            bool roomObject = false);
   // Only the owner (the master client for scene objects and orphans) may.
   bool destroy(std::uint32_t viewId);
   void sendTransform(std::uint32_t viewId, const glm::vec3& position, const glm::quat& rotation);

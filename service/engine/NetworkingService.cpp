@@ -308,6 +308,15 @@ void NetworkingService::runCall(const service::RemoteCallEvent& call) {
 // ---- networked objects ----
 
 SceneObject* NetworkingService::instantiate(const std::string& templateName, Vec3 position, Quat rotation) {
+  return instantiateAs(templateName, position, rotation, false);
+}
+
+SceneObject* NetworkingService::instantiateRoomObject(const std::string& templateName, Vec3 position, Quat rotation) {
+  return instantiateAs(templateName, position, rotation, true);
+}
+
+SceneObject* NetworkingService::instantiateAs(const std::string& templateName, Vec3 position, Quat rotation,
+                                              bool roomObject) {
   if (!client_->inRoom()) {
     world_.log().error("networking: instantiate \"" + templateName + "\" outside a room");
     return nullptr;
@@ -317,7 +326,7 @@ SceneObject* NetworkingService::instantiate(const std::string& templateName, Vec
     return nullptr;
   }
   lastCreated_ = nullptr;
-  client_->instantiate(templateName, position, rotation);
+  client_->instantiate(templateName, position, rotation, roomObject);
   SceneObject* made = lastCreated_;
   lastCreated_ = nullptr;
   return made;

@@ -110,6 +110,9 @@ class NetworkingService : public WorldSystem, private service::ClientListener {
   // Creates the template here at once (owned locally) and on every peer in
   // the room; null (with a log line) for an unknown template or outside a room.
   SceneObject* instantiate(const std::string& templateName, Vec3 position, Quat rotation);
+  // The room's own copy: owned by the master client, whoever that is, and
+  // kept when this player leaves (a scene's items).
+  SceneObject* instantiateRoomObject(const std::string& templateName, Vec3 position, Quat rotation);
   // Only the owner may; the server checks it again.
   bool destroy(SceneObject& object);
   NetworkingView* view(std::uint32_t viewId) const;
@@ -135,6 +138,7 @@ class NetworkingService : public WorldSystem, private service::ClientListener {
   };
 
   void remoteCall(NetworkingView& view, const std::string& method, std::vector<RemoteValue> args);
+  SceneObject* instantiateAs(const std::string& templateName, Vec3 position, Quat rotation, bool roomObject);
   void viewCreated(NetworkingView& view);
   void viewDestroyed(NetworkingView& view);
   bool adoptPending(NetworkingView& view);

@@ -183,12 +183,16 @@ struct Instantiate {
   std::string templateName;
   glm::vec3 position{0.0f};
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  // The room's own object: owned by whoever is the master client, and kept
+  // when its creator leaves (relayed with owner 0).
+  bool roomObject = false;
   template <class Io, class M>
   static void fields(Io& io, M& m) {
     io.u32(m.viewId);
     io.str(m.templateName, limits::kMaxTemplateName);
     io.vec3(m.position);
     io.quat(m.rotation);
+    io.boolean(m.roomObject);
   }
 };
 

@@ -385,7 +385,7 @@ void RoomServer::leaveRoom(Client& client, bool notifyLeaver) {
     rooms_.erase(room.name);
     return;
   }
-  // A leaving player's objects leave with it.
+  // A leaving player's objects leave with it; the room's own (owner 0) stay.
   std::vector<std::pair<std::uint64_t, std::uint32_t>> owned;
   for (const auto& [viewId, object] : room.objects) {
     if (object.owner == actor) owned.emplace_back(object.order, viewId);
@@ -434,13 +434,13 @@ void RoomServer::instantiate(Client& client, Instantiate& request) {
     return;
   }
   NetObject& object = room.objects[request.viewId];
-  object.owner = client.actor;
+  object.owner = request.roomObject ? 0 : client.actor;
   object.order = room.nextOrder++;
   object.templateName = request.templateName;
   object.position = request.position;
   object.rotation = request.rotation;
   sendToRoom(room, &client,
-             InstantiateRelay{client.actor, request.viewId, std::move(request.templateName), request.position,
+             InstantiateRelay{object.owner, request.viewId, std::move(request.templateName), request.position,
                               request.rotation});
 }
 

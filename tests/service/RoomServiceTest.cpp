@@ -333,6 +333,30 @@ TEST_F(RoomService, LeavingPlayersObjectsAreDestroyedForAll) {
   EXPECT_EQ(cy.events.matching("created ").size(), 1u);
 }
 
+// A scene's items are the room's: they stay when their creator leaves, and
+// the master client of the moment owns them.
+TEST_F(RoomService, RoomObjectsStayWithTheRoomAndFollowTheMasterClient) {
+  TestPeer& ann = creator("Ann", "r");
+  TestPeer& bob = joiner("Bob", "r");
+  const std::uint32_t item = ann.client->instantiate("Item", {}, {1, 0, 0, 0}, true);
+  step();
+  EXPECT_EQ(bob.client->ownerActorOf(item), ann.client->localPlayer()->actorNumber());
+  EXPECT_TRUE(ann.client->isOwnedLocally(item));
+  EXPECT_FALSE(bob.client->isOwnedLocally(item));
+  EXPECT_FALSE(bob.client->destroy(item));
+  ann.client->leaveRoom();
+  step();
+  EXPECT_FALSE(bob.events.has("destroyed " + std::to_string(item)));
+  EXPECT_TRUE(bob.client->isOwnedLocally(item));
+  TestPeer& cy = joiner("Cy", "r");
+  EXPECT_EQ(cy.events.matching("created ").size(), 1u);
+  EXPECT_EQ(cy.client->ownerActorOf(item), bob.client->localPlayer()->actorNumber());
+  EXPECT_FALSE(cy.client->destroy(item));
+  EXPECT_TRUE(bob.client->destroy(item));
+  step();
+  EXPECT_TRUE(cy.events.has("destroyed " + std::to_string(item)));
+}
+
 TEST_F(RoomService, SceneObjectsBelongToTheMasterClient) {
   TestPeer& ann = creator("Ann", "r");
   TestPeer& bob = joiner("Bob", "r");

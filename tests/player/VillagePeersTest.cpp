@@ -1,0 +1,119 @@
+// The village on two peers: the host places the items and tells the room
+// which one the recall brings back, so a player who joins later can call it
+// back too; a held item sits in its holder's hand on every peer and is
+// dropped, not lost, when the holder leaves.
+#include <gtest/gtest.h>
+
+#include "engine/ui/Button.h"
+#include "game/fireworks/CallObjek.h"
+#include "game/fireworks/PickUpController.h"
+#include "service/client/ServiceReceiver.h"
+#include "engine/physics/RigidBody.h"
+#include "game/player/Controller.h"
+#include "tests/fireworks_throw/FireworkPeers.h"
+
+namespace fw {
+
+// Loads the village as soon as its peer is in the room, as the lobby does:
+// calls for the scene's objects wait until it is there.
+class VillageOnJoin : public Component, public service::ServiceReceiver {
+ public:
+  static void describe(TypeBuilder<VillageOnJoin>&) {}
+  void onJoinedRoom() override { NetworkingService::of(world()).loadScene("SampleScene"); }
+};
+FW_REGISTER_TYPE(VillageOnJoin);
+
+namespace {
+
+class VillagePeers : public FireworkPeers {
+ protected:
+  void setUpPeer(Peer& p) override {
+    World::Scope s(*p.world);
+    p.world->keepAcrossSceneLoads(p.world->createObject("Loader"));
+    p.world->findByName("Loader")->addComponent<VillageOnJoin>();
+  }
+  static Vec3 position(Peer& p, const std::string& path) {
+    World::Scope s(*p.world);
+    SceneObject* o = p.find(path);
+    return o ? o->transform().position() : Vec3(1e9f);
+  }
+};
+
+TEST_F(VillagePeers, LateJoinerCallsTheItemBackForEveryone) {
+  Peer& host = addPeer("Ann", true);
+  step(1.0);
+  Peer& late = addPeer("Bob", false);
+  step(1.0);
+
+  SceneObject* item = nullptr;
+  {
+    World::Scope s(*late.world);
+    CallObjek* recall = late.world->findAll<CallObjek>().at(0);
+    ASSERT_TRUE(recall->CallPetasan) << "the late joiner was not told which item the recall brings back";
+    item = recall->CallPetasan.get();
+    ASSERT_EQ(item->name(), "ItemPetasan(Clone)");
+    late.find("RecallCanvas/Recall")->getComponent<Button>()->onClick().invoke();
+  }
+  step(1.0);
+  const Vec3 spot = position(host, "CallSpot");
+  EXPECT_LT(glm::length(position(host, "ItemPetasan(Clone)") - spot), 0.5f);
+  {
+    World::Scope s(*late.world);
+    EXPECT_LT(glm::length(item->transform().position() - spot), 0.5f);
+  }
+  EXPECT_EQ(host.errors(), 0);
+  EXPECT_EQ(late.errors(), 0);
+}
+
+TEST_F(VillagePeers, AHeldItemIsInItsHoldersHandEverywhereAndStaysWhenTheHolderLeaves) {
+  Peer& ann = addPeer("Ann", true);
+  step(1.0);
+  Peer& bob = addPeer("Bob", false);
+  step(1.0);
+  auto item = [](Peer& p) {
+    World::Scope s(*p.world);
+    SceneObject* o = p.find("ItemPetasanBanting(Clone)");
+    return o ? o->getComponent<PickUpController>() : nullptr;
+  };
+  auto holder = [](Peer& p, PickUpController* c) {
+    World::Scope s(*p.world);
+    const Transform* t = c->transform().parent();
+    while (t && !t->object().getComponent<Controller>()) t = t->parent();
+    return t ? &t->object() : nullptr;
+  };
+  auto ownCopy = [](Peer& p) -> SceneObject* {
+    World::Scope s(*p.world);
+    for (Controller* c : p.world->findAll<Controller>())
+      if (c->getComponent<NetworkingView>()->isMine()) return &c->object();
+    return nullptr;
+  };
+  ASSERT_NE(item(ann), nullptr);
+  ASSERT_NE(item(bob), nullptr);
+  {
+    World::Scope s(*ann.world);  // only the owner, the host, picks the room's items up
+    item(ann)->getComponent<NetworkingView>()->rpc("PickUp");
+  }
+  step(0.5);
+  EXPECT_EQ(holder(ann, item(ann)), ownCopy(ann));
+  SceneObject* annOnBob = holder(bob, item(bob));
+  ASSERT_NE(annOnBob, nullptr) << "Bob does not see the item in anyone's hand";
+  EXPECT_NE(annOnBob, ownCopy(bob)) << "Bob sees Ann's item in his own hand";
+
+  {
+    World::Scope s(*ann.world);
+    ann.net().leaveRoom();
+  }
+  step(1.0);
+  PickUpController* kept = item(bob);
+  ASSERT_NE(kept, nullptr) << "the item went with its holder";
+  EXPECT_EQ(holder(bob, kept), nullptr);
+  {
+    World::Scope s(*bob.world);
+    EXPECT_FALSE(kept->getComponent<RigidBody>()->isKinematic());
+    EXPECT_EQ(kept->player.get(), ownCopy(bob)) << "the new owner's player does not hold its items";
+  }
+  EXPECT_EQ(bob.errors(), 0);
+}
+
+}  // namespace
+}  // namespace fw
