@@ -57,6 +57,17 @@ struct NetworkingSetup {
   // Null: the defaults plus the --regions and --server launch options.
   std::optional<service::RegionConfig> regions;
   std::string appVersion = "1";
+
+  // Every region on the in-memory server "server" of `connector`'s network,
+  // on that network's clock: several worlds of one process in one room.
+  static NetworkingSetup inMemory(service::ClientConnector& connector, std::function<double()> clock) {
+    NetworkingSetup setup;
+    setup.connector = &connector;
+    setup.clock = std::move(clock);
+    setup.regions.emplace();
+    setup.regions->overrideAll("mem:server");
+    return setup;
+  }
 };
 
 class NetworkingService : public WorldSystem, private service::ClientListener {

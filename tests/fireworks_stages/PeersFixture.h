@@ -80,13 +80,7 @@ class PeersFixture : public ::testing::Test {
     peer->world->log().setStderrEnabled(false);
     peer->logs = std::make_unique<LogCapture>(peer->world->log());
     peer->world->loadScene("Kota");
-    NetworkingSetup setup;
-    setup.connector = &connector_;
-    setup.clock = [this] { return network_.now(); };
-    service::RegionConfig regions;
-    regions.overrideAll("mem:server");
-    setup.regions = regions;
-    peer->net().configure(setup);
+    peer->net().configure(NetworkingSetup::inMemory(connector_, [this] { return network_.now(); }));
     peer->net().setNickName(nick);
     peers_.push_back(std::move(peer));
     Peer& p = *peers_.back();

@@ -94,13 +94,7 @@ class FireworkPeers : public ::testing::Test {
                                                      b + R"("}]}]})");
       w.keepAcrossSceneLoads(w.instantiate("Button" + b));
     }
-    NetworkingSetup setup;
-    setup.connector = &connector_;
-    setup.clock = [this] { return network_.now(); };
-    service::RegionConfig regions;
-    regions.overrideAll("mem:server");
-    setup.regions = regions;
-    peer->net().configure(setup);
+    peer->net().configure(NetworkingSetup::inMemory(connector_, [this] { return network_.now(); }));
     peer->net().setNickName(nick);
     peers_.push_back(std::move(peer));
     Peer& p = *peers_.back();

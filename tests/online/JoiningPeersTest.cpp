@@ -331,13 +331,7 @@ TEST_F(JoiningPeers, TheNickNameIsTheOneGivenElseTheLastConfirmedElsePlayer) {
     World::Scope scope(world);
     world.log().setStderrEnabled(false);
     if (!c.stored.empty()) world.settings().setString("PlayerName", c.stored);
-    NetworkingSetup setup;
-    setup.connector = &connector_;
-    setup.clock = [this] { return network_.now(); };
-    service::RegionConfig regions;
-    regions.overrideAll("mem:server");
-    setup.regions = regions;
-    NetworkingService::of(world).configure(setup);
+    NetworkingService::of(world).configure(NetworkingSetup::inMemory(connector_, [this] { return network_.now(); }));
     ASSERT_EQ(startOnlinePlay(world, "SampleScene"), "");
     for (int i = 0; i < 30 && !NetworkingService::of(world).inRoom(); ++i) {
       network_.advance(kFrame);

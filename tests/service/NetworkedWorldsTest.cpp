@@ -137,13 +137,7 @@ class NetworkedWorlds : public ::testing::Test {
     SceneObject& holder = peer->world->createObject("Recorder");
     peer->world->keepAcrossSceneLoads(holder);
     peer->recorder = &holder.addComponent<EventRecorder>();
-    NetworkingSetup setup;
-    setup.connector = &connector_;
-    setup.clock = [this] { return network_.now(); };
-    service::RegionConfig regions;
-    regions.overrideAll("mem:server");
-    setup.regions = regions;
-    peer->net().configure(setup);
+    peer->net().configure(NetworkingSetup::inMemory(connector_, [this] { return network_.now(); }));
     peer->net().setNickName(nick);
     worlds_.push_back(std::move(peer));
     return *worlds_.back();
