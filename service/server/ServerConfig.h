@@ -24,7 +24,7 @@ struct ServerConfig {
   // Above this many incoming messages per second the server's loop lets
   // arrivals gather for batchInterval seconds between updates, so each client
   // gets what is due to it bundled into fewer datagrams (0: never).
-  double batchAbovePerSecond = 20000;
+  double batchAbovePerSecond = 16000;
   double batchInterval = 0.008;
 
   // Reads the JSON object in path over the current values; false with a
