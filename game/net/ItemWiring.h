@@ -8,7 +8,8 @@
  *   world.system<ItemWiring>();   // made once the local player exists
  *
  * It runs right after the networking service's dispatch, and only looks when
- * the world's objects changed since the last frame.
+ * the world's objects changed since the last frame. Every pick-up item also
+ * gets a ReturnFromFall there, so it comes back if it falls out of the world.
  */
 #pragma once
 

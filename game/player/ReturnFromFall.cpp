@@ -1,6 +1,7 @@
 #include "game/player/ReturnFromFall.h"
 
 #include "engine/physics/RigidBody.h"
+#include "service/engine/NetworkingView.h"
 
 namespace fw {
 
@@ -13,6 +14,8 @@ void ReturnFromFall::onFirstFrame() {
 
 void ReturnFromFall::onFrame() {
   if (transform().position().y >= minY) return;
+  // Other players' copies follow their owner's, which comes back by itself.
+  if (const auto* view = getComponent<NetworkingView>(); view && !view->isMine()) return;
   transform().setPosition(home_);
   transform().setRotation(homeRotation_);
   if (auto* body = getComponent<RigidBody>()) {

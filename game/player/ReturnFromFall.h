@@ -1,7 +1,8 @@
 /*
  * Brings an object that fell out of the world back: once it is below
  * `minY`, it is put back where it was on its first frame (unrotated stays
- * unrotated) and a rigid body on it loses its speed.
+ * unrotated) and a rigid body on it loses its speed. A networked object acts
+ * on the copy owned here only.
  *
  *   {"type": "ReturnFromFall", "minY": -30}
  */

@@ -1,7 +1,8 @@
 // The village on two peers: the host places the items and tells the room
 // which one the recall brings back, so a player who joins later can call it
 // back too; a held item sits in its holder's hand on every peer and is
-// dropped, not lost, when the holder leaves.
+// dropped, not lost, when the holder leaves; the new owner brings it back if
+// it falls out of the world.
 #include <gtest/gtest.h>
 
 #include "engine/ui/Button.h"
@@ -111,6 +112,12 @@ TEST_F(VillagePeers, AHeldItemIsInItsHoldersHandEverywhereAndStaysWhenTheHolderL
     World::Scope s(*bob.world);
     EXPECT_FALSE(kept->getComponent<RigidBody>()->isKinematic());
     EXPECT_EQ(kept->player.get(), ownCopy(bob)) << "the new owner's player does not hold its items";
+    kept->transform().setPosition({0, -60, 0});  // fell out of the world
+  }
+  step(0.2);
+  {
+    World::Scope s(*bob.world);
+    EXPECT_GT(kept->transform().position().y, -1) << "the new owner's item did not come back";
   }
   EXPECT_EQ(bob.errors(), 0);
 }
