@@ -4,8 +4,8 @@
 #include "engine/ui/Button.h"
 #include "game/fireworks/CallObjek.h"
 #include "game/fireworks/HideFireworks.h"
+#include "game/net/ItemWiring.h"
 #include "game/player/PlayerRig.h"
-#include "game/player/ReturnFromFall.h"
 #include "service/engine/NetworkingService.h"
 #include "service/engine/NetworkingView.h"
 
@@ -23,6 +23,9 @@ void SceneItemSpawner::onFirstFrame() {
     world().log().warning("SceneItemSpawner: " + std::to_string(templates.size()) + " templates but " +
                           std::to_string(positions.size()) + " positions; the extra ones are left out");
   wireRecallButton();
+  // On every peer: items are wired to their rig and come back when they
+  // fall out of the world (ItemWiring), whoever owns them.
+  world().system<ItemWiring>();
   // The host places them once for the whole room.
   if (!net.isMasterClient()) return;
   const size_t n = std::min(templates.size(), positions.size());
@@ -30,10 +33,7 @@ void SceneItemSpawner::onFirstFrame() {
     const Quat rotation = i < rotations.size() ? eulerToRotation(rotations[i]) : Quat(1, 0, 0, 0);
     // The room's own items: they stay when the host leaves, and whoever is
     // the master client then owns them.
-    SceneObject* item = net.instantiateRoomObject(templates[i], positions[i], rotation);
-    // Items that fall out of the world come back where they were placed.
-    if (item && !item->getComponent<ReturnFromFall>()) item->addComponent<ReturnFromFall>();
-    spawned_.emplace_back(item);
+    spawned_.emplace_back(net.instantiateRoomObject(templates[i], positions[i], rotation));
   }
   // Before their own first frame the items must know the local player's rig.
   PlayerRig::wireItems(world());

@@ -3,7 +3,7 @@
  * room's host creates a networked copy of templates[i] at positions[i]
  * (rotations[i] in Euler degrees, unrotated when missing); the other peers
  * receive those copies from the service. Each copy made here comes back to
- * its first-frame place if it falls out of the world (ReturnFromFall).
+ * its first-frame place if it falls out of the world (see ItemWiring).
  *
  * Item number `recallItem` is handed to the recall (`recall`, a CallObjek)
  * on every peer, and `recallButton` calls the recall's Panggil when clicked.
