@@ -1,9 +1,10 @@
 #include "game/fireworks/BeracapPetasanRoket.h"
 
+#include <array>
+#include <string_view>
+
 #include "engine/particles/ParticleEmitter.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/fireworks/PetasanRoket.h"
 
 namespace fw {
 
@@ -28,43 +29,30 @@ FW_REGISTER_TYPE(BeracapPetasanRoket);
 
 // Lit only where the flame touches this copy; no other peer hears of it.
 void BeracapPetasanRoket::onParticleHit(SceneObject& emitterObject) {
-  if (!emitterObject.compareTag("tebakanbakar") || alreadymenyala) return;
-  startRoutine("BombTimerpertama");
-  sumbumenyala->setActive(true);
-  alreadymenyala = true;
+  if (fuse_.flameLights(emitterObject)) fuse_.light();
 }
 
 Routine BeracapPetasanRoket::BombTimerpertama() {
-  co_await waitSeconds(explosionpertama);
-  Explodepertama();
+  return fuse_.after(explosionpertama, [this] { Explodepertama(); });
 }
 
-void BeracapPetasanRoket::Explodepertama() {
-  sumbumenyala->setActive(false);
-  asaptrail->setActive(true);
-  Ref<RigidBody> body(getComponent<RigidBody>());
-  body->addForce(transform().forward() * movSpeed, ForceMode::Force);
-  part = getComponent<ParticleEmitter>();
-  startRoutine("BombTimerkedua");
-}
+void BeracapPetasanRoket::Explodepertama() { fuse_.launch(movSpeed, &asaptrail, part, "BombTimerkedua"); }
 
 Routine BeracapPetasanRoket::BombTimerkedua() {
-  co_await waitSeconds(explosionkedua);
-  Explodekedua();
+  return fuse_.after(explosionkedua, [this] { Explodekedua(); });
 }
 
 void BeracapPetasanRoket::Explodekedua() {
-  static const std::vector<std::string_view> removedCopies = {
+  // Copies of the big bursts go after their show; smaller effects stay.
+  static constexpr std::array<std::string_view, 5> kBurstCopies = {
       "Eff_FireWorks_05_oneShot(Clone)", "Eff_FireWorks_14_oneShot(Clone)", "Eff_FireWorks_15_oneShot(Clone)",
       "Eff_FireWorks_09_oneShot(Clone)", "roketbombanyakVariant(Clone)"};
   MeshPetasan->setEnabled(false);
-  const Vec3 centre = transform().position();
-  const std::vector<Collider*> hits = world().system<PhysicsWorld>().overlapSphere(centre, radius);
-  SceneObject& copy = world().instantiate(explosionVFX, centre, identityRotation());
-  copy.transform().setLocalScale(Vec3(1));
-  PetasanRoket::pushBodies(hits, centre, radius, power);
+  const std::vector<Collider*> hits = fuse_.collidersAround(radius);
+  SceneObject& copy = fuse_.effectCopy(explosionVFX);
+  fuse_.pushBodies(hits, radius, power);
   world().destroy(*petasan);
-  PetasanRoket::destroyIfNamed(world(), copy, removedCopies, explosionketiga);
+  if (FireworkFuse::namedOneOf(copy, kBurstCopies)) world().destroy(copy, explosionketiga);
 }
 
 }  // namespace fw

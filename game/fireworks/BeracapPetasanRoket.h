@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/core/World.h"
+#include "game/fireworks/FireworkFuse.h"
 
 namespace fw {
 
@@ -38,6 +39,7 @@ class BeracapPetasanRoket : public Component {
   void Explodekedua();
 
  private:
+  FireworkFuse fuse_{*this, "BombTimerpertama", alreadymenyala, sumbumenyala};
   Routine BombTimerpertama();
   Routine BombTimerkedua();
 };

@@ -16,20 +16,13 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/core/Math.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Routine.h"
+#include "game/fireworks/FireworkFuse.h"
 
 namespace fw {
 
 class NetworkingView;
-class World;
-
-// The explosion every fused firework shares: the colliders within `radius`
-// of `centre` (found first), a local copy of `effect` there (no rotation,
-// scale 1), then the explosion force (upward modifier 3) on the rigid body of
-// each found collider's own object, once per collider.
-void explodeFirework(World& world, Vec3 centre, float radius, float power, const TemplateRef& effect);
 
 class Grenade : public Component {
  public:
@@ -52,7 +45,7 @@ class Grenade : public Component {
   void petasanhilang();
 
  private:
-  bool burstHere_ = false;  // this copy has burst (its removal is due)
+  FireworkFuse fuse_{*this, "BombTimer", alreadymenyala, sumbumenyala, &view};
   void PhotosMenyala();
   Routine BombTimer();
   void destroypetasan();

@@ -26,16 +26,11 @@ FW_REGISTER_TYPE(GrenadeGas);
 void GrenadeGas::onFirstFrame() { part = getComponent<ParticleEmitter>(); }
 
 void GrenadeGas::onParticleHit(SceneObject& emitterObject) {
-  if (!emitterObject.compareTag("tebakanbakar") || alreadymenyala) return;
-  startRoutine("BombTimer");
-  world().log().info("kode berhasil!!!");
-  sumbumenyala->setActive(true);
-  alreadymenyala = true;
+  if (fuse_.flameLights(emitterObject)) fuse_.light("kode berhasil!!!");
 }
 
 Routine GrenadeGas::BombTimer() {
-  co_await waitSeconds(explosionSpeed);
-  Explode();
+  return fuse_.after(explosionSpeed, [this] { Explode(); });
 }
 
 void GrenadeGas::Explode() {
@@ -44,12 +39,7 @@ void GrenadeGas::Explode() {
   // original stays as a spent shell.
   static constexpr std::array<std::string_view, 3> kThrownCopies = {
       "petasandefaultVariant(Clone)", "fireworklemparVariant(Clone)", "petasanasapbiruVariant(Clone)"};
-  for (std::string_view name : kThrownCopies) {
-    if (object().name() == name) {
-      world().destroy(object());
-      return;
-    }
-  }
+  if (FireworkFuse::namedOneOf(object(), kThrownCopies)) world().destroy(object());
 }
 
 }  // namespace fw

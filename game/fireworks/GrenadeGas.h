@@ -15,6 +15,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Routine.h"
+#include "game/fireworks/FireworkFuse.h"
 
 namespace fw {
 
@@ -41,6 +42,7 @@ class GrenadeGas : public Component {
   void Explode();
 
  private:
+  FireworkFuse fuse_{*this, "BombTimer", alreadymenyala, sumbumenyala};
   Routine BombTimer();
 };
 

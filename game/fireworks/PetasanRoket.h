@@ -17,13 +17,10 @@
 #pragma once
 
 #include "engine/core/World.h"
-
-#include <string_view>
-#include <vector>
+#include "game/fireworks/FireworkFuse.h"
 
 namespace fw {
 
-class Collider;
 class NetworkingView;
 class ParticleEmitter;
 
@@ -52,18 +49,8 @@ class PetasanRoket : public Component {
   void Explodekedua();
   void petasanhilang();
 
-  // Burst helpers the other staged fireworks share.
-  // Pushes the body of each collider's own object, once per collider, with
-  // the burst's explosion force (upward modifier 3).
-  static void pushBodies(const std::vector<Collider*>& hits, Vec3 centre, float radius, float power);
-  // Schedules `copy` for removal `delay` seconds on when its name is one of
-  // `names` (exact); each matching name schedules it once more.
-  static void destroyIfNamed(World& world, SceneObject& copy, const std::vector<std::string_view>& names, double delay);
-  // The burst effect copies this rocket removes, in the order they are tried.
-  static const std::vector<std::string_view>& burstCopyNames();
-
  private:
-  bool burstHere_ = false;  // this copy has burst (its removal is due)
+  FireworkFuse fuse_{*this, "BombTimerpertama", alreadymenyala, sumbumenyala, &view};
   void PhotosMenyala();
   void destroypetasan();
   Routine BombTimerpertama();

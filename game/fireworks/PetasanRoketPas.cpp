@@ -1,10 +1,7 @@
 #include "game/fireworks/PetasanRoketPas.h"
 
 #include "engine/particles/ParticleEmitter.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/fireworks/PetasanRoket.h"
-#include "service/engine/NetworkingService.h"
 #include "service/engine/NetworkingView.h"
 
 namespace fw {
@@ -34,62 +31,35 @@ FW_REGISTER_TYPE(PetasanRoketPas);
 
 void PetasanRoketPas::onFirstFrame() { view = getComponent<NetworkingView>(); }
 
-void PetasanRoketPas::onParticleHit(SceneObject& emitterObject) {
-  // A flame can touch a firework in the frame it is made, before its first frame.
-  if (!view) view = getComponent<NetworkingView>();
-  if (emitterObject.compareTag("tebakanbakar") && !alreadymenyala) view->rpc("PhotosMenyala");
-}
+void PetasanRoketPas::onParticleHit(SceneObject& emitterObject) { fuse_.sendIgnition(emitterObject); }
 
-void PetasanRoketPas::PhotosMenyala() {
-  startRoutine("BombTimerpertama");
-  sumbumenyala->setActive(true);
-  alreadymenyala = true;
-}
+void PetasanRoketPas::PhotosMenyala() { fuse_.light(); }
 
 Routine PetasanRoketPas::BombTimerpertama() {
-  co_await waitSeconds(explosionpertama);
-  Explodepertama();
+  return fuse_.after(explosionpertama, [this] { Explodepertama(); });
 }
 
-void PetasanRoketPas::Explodepertama() {
-  sumbumenyala->setActive(false);
-  asaptrail->setActive(true);
-  Ref<RigidBody> body(getComponent<RigidBody>());
-  body->addForce(transform().forward() * movSpeed, ForceMode::Force);
-  part = getComponent<ParticleEmitter>();
-  startRoutine("BombTimerkedua");
-}
+void PetasanRoketPas::Explodepertama() { fuse_.launch(movSpeed, &asaptrail, part, "BombTimerkedua"); }
 
 Routine PetasanRoketPas::BombTimerkedua() {
-  co_await waitSeconds(explosionkedua);
-  Explodekedua();
+  return fuse_.after(explosionkedua, [this] { Explodekedua(); });
 }
 
+// The burst is the rocket's own effect: it shows where the rocket was.
 void PetasanRoketPas::Explodekedua() {
-  const Vec3 centre = transform().position();
-  const std::vector<Collider*> hits = world().system<PhysicsWorld>().overlapSphere(centre, radius);
+  const std::vector<Collider*> hits = fuse_.collidersAround(radius);
   explosionVFX->setActive(true);
   asaptrail->setActive(false);
   meshpetasan->setEnabled(false);
-  PetasanRoket::pushBodies(hits, centre, radius, power);
+  fuse_.pushBodies(hits, radius, power);
   destroypetasan();
 }
 
-void PetasanRoketPas::destroypetasan() {
-  burstHere_ = true;
-  startRoutine("waktudestroy");
-}
+void PetasanRoketPas::destroypetasan() { fuse_.burnt(); }
 
 // The burst shows on the rocket for this long before the rocket goes.
-Routine PetasanRoketPas::waktudestroy() {
-  co_await waitSeconds(explosionketiga);
-  view->rpc("petasanhilang");
-}
+Routine PetasanRoketPas::waktudestroy() { return fuse_.askRemoval(explosionketiga); }
 
-void PetasanRoketPas::petasanhilang() {
-  // A peer whose clock ran ahead may ask before the owner's own burst; the
-  // owner removes it after that burst instead, so every peer sees it.
-  if (view->isMine() && burstHere_) NetworkingService::of(world()).destroy(*petasan);
-}
+void PetasanRoketPas::petasanhilang() { fuse_.remove(petasan); }
 
 }  // namespace fw

@@ -1,8 +1,6 @@
 #include "game/fireworks/petasanberacap.h"
 
 #include "engine/particles/ParticleEmitter.h"
-#include "engine/physics/RigidBody.h"
-#include "service/engine/NetworkingService.h"
 #include "service/engine/NetworkingView.h"
 
 namespace fw {
@@ -32,34 +30,19 @@ FW_REGISTER_TYPE(petasanberacap);
 
 void petasanberacap::onFirstFrame() { view = getComponent<NetworkingView>(); }
 
-void petasanberacap::onParticleHit(SceneObject& emitterObject) {
-  // A flame can touch a firework in the frame it is made, before its first frame.
-  if (!view) view = getComponent<NetworkingView>();
-  if (emitterObject.compareTag("tebakanbakar") && !alreadymenyala) view->rpc("PhotosMenyala");
-}
+void petasanberacap::onParticleHit(SceneObject& emitterObject) { fuse_.sendIgnition(emitterObject); }
 
-void petasanberacap::PhotosMenyala() {
-  startRoutine("BombTimerpertama");
-  sumbumenyala->setActive(true);
-  alreadymenyala = true;
-}
+void petasanberacap::PhotosMenyala() { fuse_.light(); }
 
 Routine petasanberacap::BombTimerpertama() {
-  co_await waitSeconds(explosionpertama);
-  Explodepertama();
+  return fuse_.after(explosionpertama, [this] { Explodepertama(); });
 }
 
-void petasanberacap::Explodepertama() {
-  sumbumenyala->setActive(false);
-  Ref<RigidBody> body(getComponent<RigidBody>());
-  body->addForce(transform().forward() * movSpeed, ForceMode::Force);
-  part = getComponent<ParticleEmitter>();
-  startRoutine("BombTimerkedua");
-}
+// The chain has no smoke trail.
+void petasanberacap::Explodepertama() { fuse_.launch(movSpeed, nullptr, part, "BombTimerkedua"); }
 
 Routine petasanberacap::BombTimerkedua() {
-  co_await waitSeconds(explosionkedua);
-  Explodekedua();
+  return fuse_.after(explosionkedua, [this] { Explodekedua(); });
 }
 
 void petasanberacap::Explodekedua() {
@@ -69,8 +52,7 @@ void petasanberacap::Explodekedua() {
 }
 
 Routine petasanberacap::BombTimerketiga() {
-  co_await waitSeconds(explosionketiga);
-  Explodeketiga();
+  return fuse_.after(explosionketiga, [this] { Explodeketiga(); });
 }
 
 void petasanberacap::Explodeketiga() {
@@ -78,20 +60,10 @@ void petasanberacap::Explodeketiga() {
   if (explosionVFX->name() == "Eff_FireWorks_05_oneShot(Clone)") world().destroy(*explosionVFX);
 }
 
-void petasanberacap::destroypetasan() {
-  burstHere_ = true;
-  startRoutine("waktudestroy");
-}
+void petasanberacap::destroypetasan() { fuse_.burnt(); }
 
-Routine petasanberacap::waktudestroy() {
-  co_await waitSeconds(0.1);
-  view->rpc("petasanhilang");
-}
+Routine petasanberacap::waktudestroy() { return fuse_.askRemoval(0.1); }
 
-void petasanberacap::petasanhilang() {
-  // A peer whose clock ran ahead may ask before the owner's own burst; the
-  // owner removes it after that burst instead, so every peer sees it.
-  if (view->isMine() && burstHere_) NetworkingService::of(world()).destroy(*petasan);
-}
+void petasanberacap::petasanhilang() { fuse_.remove(petasan); }
 
 }  // namespace fw

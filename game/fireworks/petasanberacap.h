@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/core/World.h"
+#include "game/fireworks/FireworkFuse.h"
 
 namespace fw {
 
@@ -43,7 +44,7 @@ class petasanberacap : public Component {
   void petasanhilang();
 
  private:
-  bool burstHere_ = false;  // this copy has burst (its removal is due)
+  FireworkFuse fuse_{*this, "BombTimerpertama", alreadymenyala, sumbumenyala, &view};
   void PhotosMenyala();
   void destroypetasan();
   Routine BombTimerpertama();
