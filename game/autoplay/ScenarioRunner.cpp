@@ -22,7 +22,7 @@ std::string quoted(const std::string& s) { return "\"" + s + "\""; }
 bool serviceBusy(World& world) {
   NetworkingService* net = world.findSystem<NetworkingService>();
   if (!net || net->offlineMode() || net->inRoom()) return false;
-  return net->client().state() != service::ConnectionState::Disconnected;
+  return net->isConnecting() || net->isConnected();
 }
 
 }  // namespace

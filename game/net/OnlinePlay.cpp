@@ -6,8 +6,7 @@
 #include "engine/core/LaunchOptions.h"
 #include "engine/core/World.h"
 #include "game/net/RoomJoiner.h"
-#include "service/protocol/ByteReader.h"
-#include "service/protocol/Limits.h"
+#include "service/engine/ServiceTypes.h"
 
 namespace fw {
 
@@ -38,13 +37,13 @@ std::string onlineDefaultScene(World& world) { return world.content().hasScene("
 std::string startOnlinePlay(World& world, const std::string& scene) {
   const auto& launch = world.options().launch;
   const std::string room = launch.at("join");
-  if (room.empty() || room.size() > service::limits::kMaxRoomName || !service::isCleanUtf8(room)) {
-    return "--join needs a room name of 1 to " + std::to_string(service::limits::kMaxRoomName) +
+  if (!isValidRoomName(room)) {
+    return "--join needs a room name of 1 to " + std::to_string(kMaxRoomNameBytes) +
            " bytes of text without control characters";
   }
   if (launch.count("offline")) return "--join plays online; it cannot be combined with --offline";
-  if (const auto it = launch.find("nick"); it != launch.end() && it->second.size() > service::limits::kMaxNickName) {
-    return "--nick takes at most " + std::to_string(service::limits::kMaxNickName) + " bytes";
+  if (const auto it = launch.find("nick"); it != launch.end() && it->second.size() > kMaxNickNameBytes) {
+    return "--nick takes at most " + std::to_string(kMaxNickNameBytes) + " bytes";
   }
   try {
     world.content().scene(scene);  // a broken scene fails now, not after joining

@@ -1,7 +1,6 @@
 #include "game/net/RoomJoiner.h"
 
 #include "engine/core/World.h"
-#include "service/protocol/Messages.h"
 
 namespace fw {
 
@@ -37,7 +36,7 @@ void RoomJoiner::onJoinedLobby() {
 
 void RoomJoiner::onJoinRoomFailed(int code, const std::string& message) {
   if (phase_ != Phase::Joining) return;
-  if (code != static_cast<int>(service::FailureCode::RoomNotFound) || rounds_ >= kMaxRounds) {
+  if (code != static_cast<int>(FailureCode::RoomNotFound) || rounds_ >= kMaxRounds) {
     fail("cannot join room \"" + room_ + "\": " + message);
     return;
   }
@@ -49,7 +48,7 @@ void RoomJoiner::onJoinRoomFailed(int code, const std::string& message) {
 void RoomJoiner::onCreateRoomFailed(int code, const std::string& message) {
   if (phase_ != Phase::Creating) return;
   // Someone else made it first: join theirs.
-  if (code != static_cast<int>(service::FailureCode::RoomNameTaken) || rounds_ >= kMaxRounds) {
+  if (code != static_cast<int>(FailureCode::RoomNameTaken) || rounds_ >= kMaxRounds) {
     fail("cannot create room \"" + room_ + "\": " + message);
     return;
   }
@@ -78,7 +77,7 @@ void RoomJoiner::onLeftRoom() {
 
 void RoomJoiner::onDisconnected(service::DisconnectCause cause) {
   if (phase_ == Phase::Idle || phase_ == Phase::Failed) return;
-  std::string reason = NetworkingService::of(world()).client().lastDisconnectReason();
+  std::string reason = NetworkingService::of(world()).lastDisconnectReason();
   if (reason.empty()) reason = "disconnected";
   reason += " (" + std::string(service::disconnectCauseName(cause)) + ")";
   if (phase_ == Phase::InRoom) {
@@ -98,7 +97,7 @@ std::string RoomJoiner::serverName() const {
   const auto& launch = world().options().launch;
   if (const auto it = launch.find("server"); it != launch.end()) return it->second;
   NetworkingService& net = NetworkingService::of(world());
-  const std::string& region = net.client().currentRegion();
+  const std::string& region = net.currentRegion();
   return "region \"" + (region.empty() ? std::string("default") : region) + "\"";
 }
 

@@ -18,7 +18,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
-#include "service/client/ServiceReceiver.h"
+#include "service/engine/ServiceReceiver.h"
 
 namespace fw {
 

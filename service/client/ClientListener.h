@@ -1,14 +1,18 @@
-// Everything a RoomClient reports: the service events of ServiceReceiver plus
-// the room's traffic (remote calls, networked creations and removals,
-// placement updates). The engine's networking service is the one listener in
-// the game; tests record what arrives.
+// Everything a RoomClient reports: the service events (connection, lobby,
+// rooms, players) and the room's traffic (remote calls, networked creations
+// and removals, placement updates). The engine's networking service is the
+// one listener in the game and hands the service events on to the game's
+// receivers; tests record what arrives. Every hook has an empty default.
 #pragma once
 
-#include "service/client/ServiceReceiver.h"
+#include "service/client/PlayerRecord.h"
+#include "service/client/RoomRecord.h"
+#include "service/protocol/DisconnectCause.h"
 #include "service/protocol/Value.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace fw::service {
 
@@ -36,8 +40,25 @@ struct DestructionEvent {
   bool local = false;
 };
 
-class ClientListener : public ServiceReceiver {
+class ClientListener {
  public:
+  virtual ~ClientListener() = default;
+
+  virtual void onConnectedToMaster() {}
+  virtual void onJoinedLobby() {}
+  virtual void onRoomListUpdate(const std::vector<RoomRecord>& /*rooms*/) {}
+  virtual void onCreatedRoom() {}
+  virtual void onJoinedRoom() {}
+  virtual void onCreateRoomFailed(int /*code*/, const std::string& /*message*/) {}
+  virtual void onJoinRoomFailed(int /*code*/, const std::string& /*message*/) {}
+  virtual void onJoinRandomFailed(int /*code*/, const std::string& /*message*/) {}
+  virtual void onPlayerEntered(const PlayerPtr& /*player*/) {}
+  virtual void onPlayerLeft(const PlayerPtr& /*player*/) {}
+  virtual void onMasterClientSwitched(const PlayerPtr& /*newMaster*/) {}
+  // Raised before onDisconnected when a connection ends while in a room.
+  virtual void onLeftRoom() {}
+  virtual void onDisconnected(DisconnectCause /*cause*/) {}
+
   virtual void onRemoteCall(const RemoteCallEvent& /*call*/) {}
   virtual void onNetworkedCreate(const CreationEvent& /*creation*/) {}
   virtual void onNetworkedDestroy(const DestructionEvent& /*destruction*/) {}

@@ -74,6 +74,7 @@ class RoomClient {
   bool isConnected() const { return state_ == ConnectionState::Connected; }
   bool isConnectedAndReady() const { return state_ == ConnectionState::Connected; }
   const std::string& currentRegion() const { return region_; }
+  const RegionConfig& regions() const { return settings_.regions; }
   // Why the last connection ended, in words (the server's reason if it gave one).
   const std::string& lastDisconnectReason() const { return lastReason_; }
 

@@ -2,9 +2,14 @@
 
 #include "engine/core/LaunchOptions.h"
 #include "engine/core/World.h"
-#include "service/client/EmbeddingConnector.h"
+#include "service/client/ClientListener.h"
+#include "service/client/RoomClient.h"
+#include "service/engine/EmbeddingConnector.h"
 #include "service/engine/NetworkingView.h"
 #include "service/engine/TransformSync.h"
+#include "service/protocol/Limits.h"
+
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 
@@ -42,7 +47,45 @@ service::Value toService(const RemoteValue& v) {
 
 int actorOf(const PlayerPtr& p) { return p ? p->actorNumber() : 0; }
 
+void traceService(World& world, const char* event, nlohmann::ordered_json fields = nlohmann::ordered_json::object()) {
+  if (!world.trace().enabled()) return;
+  nlohmann::ordered_json line = nlohmann::ordered_json::object();
+  line["event"] = event;
+  for (auto& [key, value] : fields.items()) line[key] = value;
+  world.trace().emit("service", std::move(line));
+}
+
 }  // namespace
+
+class NetworkingService::ClientEvents : public service::ClientListener {
+ public:
+  explicit ClientEvents(NetworkingService& net) : net_(net) {}
+
+  void onConnectedToMaster() override { net_.onConnectedToMaster(); }
+  void onJoinedLobby() override { net_.onJoinedLobby(); }
+  void onRoomListUpdate(const std::vector<RoomRecord>& rooms) override { net_.onRoomListUpdate(rooms); }
+  void onCreatedRoom() override { net_.onCreatedRoom(); }
+  void onJoinedRoom() override { net_.onJoinedRoom(); }
+  void onCreateRoomFailed(int code, const std::string& message) override { net_.onCreateRoomFailed(code, message); }
+  void onJoinRoomFailed(int code, const std::string& message) override { net_.onJoinRoomFailed(code, message); }
+  void onJoinRandomFailed(int code, const std::string& message) override { net_.onJoinRandomFailed(code, message); }
+  void onPlayerEntered(const PlayerPtr& player) override { net_.onPlayerEntered(player); }
+  void onPlayerLeft(const PlayerPtr& player) override { net_.onPlayerLeft(player); }
+  void onMasterClientSwitched(const PlayerPtr& master) override { net_.onMasterClientSwitched(master); }
+  void onLeftRoom() override { net_.onLeftRoom(); }
+  void onDisconnected(DisconnectCause cause) override { net_.onDisconnected(cause); }
+  void onRemoteCall(const service::RemoteCallEvent& call) override { net_.runCall(call); }
+  void onNetworkedCreate(const service::CreationEvent& creation) override { net_.onNetworkedCreate(creation); }
+  void onNetworkedDestroy(const service::DestructionEvent& destruction) override {
+    net_.onNetworkedDestroy(destruction);
+  }
+  void onTransformUpdate(std::uint32_t viewId, const glm::vec3& position, const glm::quat& rotation) override {
+    net_.onTransformUpdate(viewId, position, rotation);
+  }
+
+ private:
+  NetworkingService& net_;
+};
 
 PlayerPtr resolvePlayer(int actorNumber) {
   World* world = World::currentOrNull();
@@ -50,7 +93,9 @@ PlayerPtr resolvePlayer(int actorNumber) {
   return net ? net->player(actorNumber) : nullptr;
 }
 
-NetworkingService::NetworkingService(World& world) : world_(world) { makeClient(); }
+NetworkingService::NetworkingService(World& world) : world_(world), events_(std::make_unique<ClientEvents>(*this)) {
+  makeClient();
+}
 
 NetworkingService::~NetworkingService() {
   // Views outlive nothing here, but must not call back into a dead service.
@@ -106,8 +151,42 @@ void NetworkingService::makeClient() {
   std::string nick = client_ ? client_->nickName() : std::string();
   client_ = std::make_unique<service::RoomClient>(settings, *connector);
   if (!nick.empty()) client_->setNickName(nick);
-  client_->setListener(this);
+  client_->setListener(events_.get());
 }
+
+// ---- the client's operations ----
+
+bool NetworkingService::connectUsingSettings() { return client_->connectUsingSettings(); }
+bool NetworkingService::connectToRegion(const std::string& code) { return client_->connectToRegion(code); }
+void NetworkingService::disconnect() { client_->disconnect(); }
+void NetworkingService::setOfflineMode(bool offline) { client_->setOfflineMode(offline); }
+bool NetworkingService::offlineMode() const { return client_->offlineMode(); }
+bool NetworkingService::isConnecting() const { return client_->state() == service::ConnectionState::Connecting; }
+bool NetworkingService::isConnected() const { return client_->isConnected(); }
+bool NetworkingService::isConnectedAndReady() const { return client_->isConnectedAndReady(); }
+const std::string& NetworkingService::currentRegion() const { return client_->currentRegion(); }
+const RegionConfig& NetworkingService::regions() const { return client_->regions(); }
+const std::string& NetworkingService::lastDisconnectReason() const { return client_->lastDisconnectReason(); }
+
+bool NetworkingService::joinLobby() { return client_->joinLobby(); }
+bool NetworkingService::inLobby() const { return client_->inLobby(); }
+bool NetworkingService::createRoom(const std::string& name, const std::optional<RoomOptions>& options) {
+  return client_->createRoom(name, options);
+}
+bool NetworkingService::joinRoom(const std::string& name) { return client_->joinRoom(name); }
+bool NetworkingService::joinRandomRoom() { return client_->joinRandomRoom(); }
+bool NetworkingService::joinRandomOrCreateRoom() { return client_->joinRandomOrCreateRoom(); }
+bool NetworkingService::leaveRoom() { return client_->leaveRoom(); }
+bool NetworkingService::inRoom() const { return client_->inRoom(); }
+const CurrentRoom* NetworkingService::currentRoom() const { return client_->currentRoom(); }
+
+const std::string& NetworkingService::nickName() const { return client_->nickName(); }
+void NetworkingService::setNickName(const std::string& name) { client_->setNickName(name); }
+const PlayerPtr& NetworkingService::localPlayer() const { return client_->localPlayer(); }
+bool NetworkingService::isMasterClient() const { return client_->isMasterClient(); }
+PlayerPtr NetworkingService::masterClient() const { return client_->masterClient(); }
+PlayerPtr NetworkingService::player(int actorNumber) const { return client_->player(actorNumber); }
+bool NetworkingService::closeConnection(const PlayerPtr& player) { return player && client_->closeConnection(*player); }
 
 std::vector<PlayerPtr> NetworkingService::playerList() const {
   std::vector<PlayerPtr> out;
@@ -141,14 +220,6 @@ void NetworkingService::loadScene(const std::string& name) {
 
 // ---- receivers ----
 
-void NetworkingService::traceService(const char* event, nlohmann::ordered_json fields) {
-  if (!world_.trace().enabled()) return;
-  nlohmann::ordered_json line = nlohmann::ordered_json::object();
-  line["event"] = event;
-  for (auto& [key, value] : fields.items()) line[key] = value;
-  world_.trace().emit("service", std::move(line));
-}
-
 void NetworkingService::toReceivers(const char* hook, const std::function<void(ServiceReceiver&)>& fn) {
   // Collected first: handlers may create, switch off or destroy receivers.
   std::vector<std::pair<Ref<Component>, ServiceReceiver*>> receivers;
@@ -163,64 +234,64 @@ void NetworkingService::toReceivers(const char* hook, const std::function<void(S
 }
 
 void NetworkingService::onConnectedToMaster() {
-  traceService("connected_to_master");
+  traceService(world_, "connected_to_master");
   toReceivers("onConnectedToMaster", [](ServiceReceiver& r) { r.onConnectedToMaster(); });
 }
 
 void NetworkingService::onJoinedLobby() {
-  traceService("joined_lobby");
+  traceService(world_, "joined_lobby");
   toReceivers("onJoinedLobby", [](ServiceReceiver& r) { r.onJoinedLobby(); });
 }
 
-void NetworkingService::onRoomListUpdate(const std::vector<service::RoomRecord>& rooms) {
-  traceService("room_list_update", {{"rooms", rooms.size()}});
+void NetworkingService::onRoomListUpdate(const std::vector<RoomRecord>& rooms) {
+  traceService(world_, "room_list_update", {{"rooms", rooms.size()}});
   toReceivers("onRoomListUpdate", [&](ServiceReceiver& r) { r.onRoomListUpdate(rooms); });
 }
 
 void NetworkingService::onCreatedRoom() {
-  traceService("created_room", {{"room", client_->currentRoom() ? client_->currentRoom()->name : ""}});
+  traceService(world_, "created_room", {{"room", client_->currentRoom() ? client_->currentRoom()->name : ""}});
   toReceivers("onCreatedRoom", [](ServiceReceiver& r) { r.onCreatedRoom(); });
 }
 
 void NetworkingService::onJoinedRoom() {
   destroyedSceneViews_.clear();
-  traceService("joined_room", {{"room", client_->currentRoom()->name}, {"actor", actorOf(localPlayer())}});
+  traceService(world_, "joined_room", {{"room", client_->currentRoom()->name}, {"actor", actorOf(localPlayer())}});
   toReceivers("onJoinedRoom", [](ServiceReceiver& r) { r.onJoinedRoom(); });
 }
 
 void NetworkingService::onCreateRoomFailed(int code, const std::string& message) {
-  traceService("create_room_failed", {{"code", code}, {"message", message}});
+  traceService(world_, "create_room_failed", {{"code", code}, {"message", message}});
   toReceivers("onCreateRoomFailed", [&](ServiceReceiver& r) { r.onCreateRoomFailed(code, message); });
 }
 
 void NetworkingService::onJoinRoomFailed(int code, const std::string& message) {
-  traceService("join_room_failed", {{"code", code}, {"message", message}});
+  traceService(world_, "join_room_failed", {{"code", code}, {"message", message}});
   toReceivers("onJoinRoomFailed", [&](ServiceReceiver& r) { r.onJoinRoomFailed(code, message); });
 }
 
 void NetworkingService::onJoinRandomFailed(int code, const std::string& message) {
-  traceService("join_random_failed", {{"code", code}, {"message", message}});
+  traceService(world_, "join_random_failed", {{"code", code}, {"message", message}});
   toReceivers("onJoinRandomFailed", [&](ServiceReceiver& r) { r.onJoinRandomFailed(code, message); });
 }
 
 void NetworkingService::onPlayerEntered(const PlayerPtr& player) {
-  traceService("player_entered", {{"actor", actorOf(player)}});
+  traceService(world_, "player_entered", {{"actor", actorOf(player)}});
   toReceivers("onPlayerEntered", [&](ServiceReceiver& r) { r.onPlayerEntered(player); });
 }
 
 void NetworkingService::onPlayerLeft(const PlayerPtr& player) {
-  traceService("player_left", {{"actor", actorOf(player)}});
+  traceService(world_, "player_left", {{"actor", actorOf(player)}});
   toReceivers("onPlayerLeft", [&](ServiceReceiver& r) { r.onPlayerLeft(player); });
 }
 
 void NetworkingService::onMasterClientSwitched(const PlayerPtr& master) {
-  traceService("master_client_switched", {{"actor", actorOf(master)}});
+  traceService(world_, "master_client_switched", {{"actor", actorOf(master)}});
   toReceivers("onMasterClientSwitched", [&](ServiceReceiver& r) { r.onMasterClientSwitched(master); });
 }
 
 void NetworkingService::onLeftRoom() {
   destroyedSceneViews_.clear();
-  traceService("left_room");
+  traceService(world_, "left_room");
   toReceivers("onLeftRoom", [](ServiceReceiver& r) { r.onLeftRoom(); });
   // Networked copies belonged to the room; outside it they stand for nothing
   // (scene objects stay with their scene).
@@ -231,8 +302,8 @@ void NetworkingService::onLeftRoom() {
   for (NetworkingView* v : networked) world_.destroy(v->object());
 }
 
-void NetworkingService::onDisconnected(service::DisconnectCause cause) {
-  traceService("disconnected",
+void NetworkingService::onDisconnected(DisconnectCause cause) {
+  traceService(world_, "disconnected",
                {{"cause", std::string(service::disconnectCauseName(cause))}, {"code", static_cast<int>(cause)}});
   toReceivers("onDisconnected", [&](ServiceReceiver& r) { r.onDisconnected(cause); });
 }
@@ -256,8 +327,6 @@ void NetworkingService::remoteCall(NetworkingView& view, const std::string& meth
   client_->remoteCall(id, method, values);
   outgoing_ = outer;
 }
-
-void NetworkingService::onRemoteCall(const service::RemoteCallEvent& call) { runCall(call); }
 
 void NetworkingService::runCall(const service::RemoteCallEvent& call) {
   if (call.local && outgoing_ && outgoing_->viewId == call.viewId && outgoing_->method == call.method) {
@@ -398,7 +467,7 @@ void NetworkingService::onNetworkedDestroy(const service::DestructionEvent& dest
   world_.destroy(object);
 }
 
-void NetworkingService::onTransformUpdate(std::uint32_t viewId, const glm::vec3& position, const glm::quat& rotation) {
+void NetworkingService::onTransformUpdate(std::uint32_t viewId, const Vec3& position, const Quat& rotation) {
   NetworkingView* v = view(viewId);
   if (!v) return;
   if (TransformSync* sync = v->object().getComponent<TransformSync>()) {

@@ -20,16 +20,18 @@
 // --regions FILE reads a region file, --server HOST:PORT points every region
 // at one server. Tests call configure() with an in-memory connector and
 // clock before connecting.
+//
+// This header, NetworkingView.h, TransformSync.h, ServiceReceiver.h and
+// ServiceTypes.h are all the game sees of the room service.
 #pragma once
 
 #include "engine/core/Math.h"
 #include "engine/core/RemoteValue.h"
 #include "engine/core/WorldSystem.h"
-#include "service/client/ClientListener.h"
-#include "service/client/RoomClient.h"
+#include "service/engine/ServiceReceiver.h"
+#include "service/engine/ServiceTypes.h"
 
-#include <nlohmann/json.hpp>
-
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,6 +40,14 @@
 #include <unordered_set>
 #include <vector>
 
+namespace fw::service {
+class ClientConnector;
+class RoomClient;
+struct CreationEvent;
+struct DestructionEvent;
+struct RemoteCallEvent;
+}  // namespace fw::service
+
 namespace fw {
 
 class Component;
@@ -45,17 +55,13 @@ class NetworkingView;
 class SceneObject;
 class World;
 
-using service::PlayerPtr;
-using service::RoomOptions;
-using service::ServiceReceiver;
-
 struct NetworkingSetup {
   // Null: real sockets, hosting the embedded server when a region asks.
   service::ClientConnector* connector = nullptr;
   // Null: the steady clock.
   std::function<double()> clock;
   // Null: the defaults plus the --regions and --server launch options.
-  std::optional<service::RegionConfig> regions;
+  std::optional<RegionConfig> regions;
   std::string appVersion = "1";
 
   // Every region on the in-memory server "server" of `connector`'s network,
@@ -70,7 +76,7 @@ struct NetworkingSetup {
   }
 };
 
-class NetworkingService : public WorldSystem, private service::ClientListener {
+class NetworkingService : public WorldSystem {
  public:
   explicit NetworkingService(World& world);
   ~NetworkingService() override;
@@ -83,37 +89,52 @@ class NetworkingService : public WorldSystem, private service::ClientListener {
   void configure(NetworkingSetup setup);
 
   // ---- connection ----
-  bool connectUsingSettings() { return client_->connectUsingSettings(); }
-  bool connectToRegion(const std::string& code) { return client_->connectToRegion(code); }
-  void disconnect() { client_->disconnect(); }
-  void setOfflineMode(bool offline) { client_->setOfflineMode(offline); }
-  bool offlineMode() const { return client_->offlineMode(); }
-  bool isConnected() const { return client_->isConnected(); }
-  bool isConnectedAndReady() const { return client_->isConnectedAndReady(); }
+  // To the default region of the region configuration.
+  bool connectUsingSettings();
+  // False (and onDisconnected with InvalidRegion) for a code that is not one
+  // of RegionConfig::codes().
+  bool connectToRegion(const std::string& code);
+  void disconnect();
+  void setOfflineMode(bool offline);
+  bool offlineMode() const;
+  // While a connection is being made, before the server has accepted it.
+  bool isConnecting() const;
+  // True once the server has accepted this client (or offline mode is on).
+  bool isConnected() const;
+  bool isConnectedAndReady() const;
+  // The region of the current or last connection; empty before any.
+  const std::string& currentRegion() const;
+  // The region codes and the servers behind them, as configured.
+  const RegionConfig& regions() const;
+  // Why the last connection ended, in words (the server's reason if it gave one).
+  const std::string& lastDisconnectReason() const;
 
   // ---- lobby and rooms ----
-  bool joinLobby() { return client_->joinLobby(); }
-  bool inLobby() const { return client_->inLobby(); }
-  bool createRoom(const std::string& name, const std::optional<RoomOptions>& options = std::nullopt) {
-    return client_->createRoom(name, options);
-  }
-  bool joinRoom(const std::string& name) { return client_->joinRoom(name); }
-  bool joinRandomRoom() { return client_->joinRandomRoom(); }
-  bool joinRandomOrCreateRoom() { return client_->joinRandomOrCreateRoom(); }
-  bool leaveRoom() { return client_->leaveRoom(); }
-  bool inRoom() const { return client_->inRoom(); }
-  const service::CurrentRoom* currentRoom() const { return client_->currentRoom(); }
+  bool joinLobby();
+  bool inLobby() const;
+  // Empty options: listed, open, the server's player cap. A name taken
+  // fails with FailureCode::RoomNameTaken.
+  bool createRoom(const std::string& name, const std::optional<RoomOptions>& options = std::nullopt);
+  // Listed or not, by exact name; FailureCode::RoomNotFound when there is none.
+  bool joinRoom(const std::string& name);
+  bool joinRandomRoom();
+  bool joinRandomOrCreateRoom();
+  bool leaveRoom();
+  bool inRoom() const;
+  // Null outside a room.
+  const CurrentRoom* currentRoom() const;
 
   // ---- players ----
-  const std::string& nickName() const { return client_->nickName(); }
-  void setNickName(const std::string& name) { client_->setNickName(name); }
-  const PlayerPtr& localPlayer() const { return client_->localPlayer(); }
-  bool isMasterClient() const { return client_->isMasterClient(); }
-  PlayerPtr masterClient() const { return client_->masterClient(); }
-  PlayerPtr player(int actorNumber) const { return client_->player(actorNumber); }
+  const std::string& nickName() const;
+  // Cut to kMaxNickNameBytes of clean text; others see it once it reaches them.
+  void setNickName(const std::string& name);
+  const PlayerPtr& localPlayer() const;
+  bool isMasterClient() const;
+  PlayerPtr masterClient() const;
+  PlayerPtr player(int actorNumber) const;
   // The room's players in joining order, the local one included.
   std::vector<PlayerPtr> playerList() const;
-  bool closeConnection(const PlayerPtr& player) { return player && client_->closeConnection(*player); }
+  bool closeConnection(const PlayerPtr& player);
 
   // ---- scenes and networked objects ----
   // Loads a scene on behalf of the network state; arrivals wait for it.
@@ -132,6 +153,7 @@ class NetworkingService : public WorldSystem, private service::ClientListener {
   // passed as an argument, this cannot be claimed by another client.
   const PlayerPtr& callSender() const { return callSender_; }
 
+  // The client core underneath, for the service's own components and tests.
   service::RoomClient& client() { return *client_; }
 
   // ---- WorldSystem ----
@@ -140,6 +162,7 @@ class NetworkingService : public WorldSystem, private service::ClientListener {
 
  private:
   friend class NetworkingView;
+  class ClientEvents;  // the client's listener, handing events on to the handlers below
   struct Identity {
     std::uint32_t viewId = 0;
   };
@@ -154,32 +177,31 @@ class NetworkingService : public WorldSystem, private service::ClientListener {
   void viewDestroyed(NetworkingView& view);
   bool adoptPending(NetworkingView& view);
   void runCall(const service::RemoteCallEvent& call);
-  void traceService(const char* event, nlohmann::ordered_json fields = nlohmann::ordered_json::object());
   void toReceivers(const char* hook, const std::function<void(ServiceReceiver&)>& fn);
   void makeClient();
 
-  // ClientListener
-  void onConnectedToMaster() override;
-  void onJoinedLobby() override;
-  void onRoomListUpdate(const std::vector<service::RoomRecord>& rooms) override;
-  void onCreatedRoom() override;
-  void onJoinedRoom() override;
-  void onCreateRoomFailed(int code, const std::string& message) override;
-  void onJoinRoomFailed(int code, const std::string& message) override;
-  void onJoinRandomFailed(int code, const std::string& message) override;
-  void onPlayerEntered(const PlayerPtr& player) override;
-  void onPlayerLeft(const PlayerPtr& player) override;
-  void onMasterClientSwitched(const PlayerPtr& master) override;
-  void onLeftRoom() override;
-  void onDisconnected(service::DisconnectCause cause) override;
-  void onRemoteCall(const service::RemoteCallEvent& call) override;
-  void onNetworkedCreate(const service::CreationEvent& creation) override;
-  void onNetworkedDestroy(const service::DestructionEvent& destruction) override;
-  void onTransformUpdate(std::uint32_t viewId, const glm::vec3& position, const glm::quat& rotation) override;
+  // What the client reports.
+  void onConnectedToMaster();
+  void onJoinedLobby();
+  void onRoomListUpdate(const std::vector<RoomRecord>& rooms);
+  void onCreatedRoom();
+  void onJoinedRoom();
+  void onCreateRoomFailed(int code, const std::string& message);
+  void onJoinRoomFailed(int code, const std::string& message);
+  void onJoinRandomFailed(int code, const std::string& message);
+  void onPlayerEntered(const PlayerPtr& player);
+  void onPlayerLeft(const PlayerPtr& player);
+  void onMasterClientSwitched(const PlayerPtr& master);
+  void onLeftRoom();
+  void onDisconnected(DisconnectCause cause);
+  void onNetworkedCreate(const service::CreationEvent& creation);
+  void onNetworkedDestroy(const service::DestructionEvent& destruction);
+  void onTransformUpdate(std::uint32_t viewId, const Vec3& position, const Quat& rotation);
 
   World& world_;
   NetworkingSetup setup_;
   std::unique_ptr<service::ClientConnector> ownConnector_;
+  std::unique_ptr<ClientEvents> events_;
   std::unique_ptr<service::RoomClient> client_;
   std::unordered_map<std::uint32_t, NetworkingView*> views_;
   std::unordered_set<std::uint32_t> destroyedSceneViews_;

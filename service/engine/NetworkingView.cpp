@@ -1,6 +1,7 @@
 #include "service/engine/NetworkingView.h"
 
 #include "engine/core/World.h"
+#include "service/client/RoomClient.h"
 #include "service/engine/NetworkingService.h"
 
 namespace fw {

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "engine/core/RemoteValue.h"
-#include "service/client/PlayerRecord.h"
+#include "service/engine/ServiceTypes.h"
 
 #include <optional>
 

@@ -3,6 +3,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/RigidBody.h"
+#include "service/client/RoomClient.h"
 #include "service/engine/NetworkingService.h"
 #include "service/engine/NetworkingView.h"
 

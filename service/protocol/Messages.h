@@ -8,6 +8,7 @@
 // client message carries a sender field.
 #pragma once
 
+#include "service/protocol/FailureCode.h"
 #include "service/protocol/Limits.h"
 #include "service/protocol/Value.h"
 
@@ -63,20 +64,6 @@ enum class Operation : std::uint8_t {
   CloseConnection = 5,
   Instantiate = 6,
   Other = 7,
-};
-
-enum class FailureCode : std::int16_t {
-  RoomNameTaken = 1,
-  RoomNotFound = 2,
-  RoomFull = 3,
-  RoomClosed = 4,
-  NoRoomAvailable = 5,
-  RoomLimitReached = 6,
-  InvalidName = 7,
-  NotAllowedInCurrentState = 8,
-  NotMasterClient = 9,
-  NotOwner = 10,
-  CreationLimitReached = 11,
 };
 
 // ---- client to server ----

@@ -13,6 +13,7 @@
 #include "game/net/OnlinePlay.h"
 #include "game/net/RoomJoiner.h"
 #include "game/player/Controller.h"
+#include "service/client/RoomClient.h"
 #include "service/engine/NetworkingService.h"
 #include "service/engine/NetworkingView.h"
 #include "service/server/RoomServer.h"

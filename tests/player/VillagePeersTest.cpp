@@ -5,12 +5,12 @@
 // it falls out of the world.
 #include <gtest/gtest.h>
 
+#include "engine/physics/RigidBody.h"
 #include "engine/ui/Button.h"
 #include "game/fireworks/CallObjek.h"
 #include "game/fireworks/PickUpController.h"
-#include "service/client/ServiceReceiver.h"
-#include "engine/physics/RigidBody.h"
 #include "game/player/Controller.h"
+#include "service/engine/ServiceReceiver.h"
 #include "tests/fireworks_throw/FireworkPeers.h"
 
 namespace fw {

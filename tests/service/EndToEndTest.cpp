@@ -1,8 +1,8 @@
 // The essentials again, through the real fireworks-server program on
 // loopback, and through a server embedded in the game's process.
 #include "RecordingListener.h"
-#include "service/client/EmbeddingConnector.h"
 #include "service/client/RoomClient.h"
+#include "service/engine/EmbeddingConnector.h"
 #include "service/transport/EnetClientTransport.h"
 #include "service/transport/EnetServerTransport.h"
 

@@ -5,6 +5,9 @@
 // EmbeddedServer on 127.0.0.1:PORT (kept for the connector's life, across
 // reconnects); when the port is taken, someone on this machine already hosts
 // one, and the game joins it. Either way it then connects to 127.0.0.1:PORT.
+// It lives on the engine side, where the client and the server meet, so the
+// client layer never depends on the server; the networking service uses it
+// when no connector is configured.
 #pragma once
 
 #include "service/server/EmbeddedServer.h"

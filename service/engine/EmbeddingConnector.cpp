@@ -1,4 +1,4 @@
-#include "service/client/EmbeddingConnector.h"
+#include "service/engine/EmbeddingConnector.h"
 
 #include <charconv>
 
