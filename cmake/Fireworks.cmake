@@ -74,11 +74,17 @@ endfunction()
 
 # Links `path` (relative to the source root) into `tree` once.
 function(_fw_tree_link tree path)
-  if(NOT IS_SYMLINK ${tree}/${path})
-    get_filename_component(parent ${tree}/${path} DIRECTORY)
-    file(MAKE_DIRECTORY ${parent})
-    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${path} ${tree}/${path} SYMBOLIC)
+  set(link ${tree}/${path})
+  if(IS_SYMLINK ${link})
+    file(READ_SYMLINK ${link} current)
+    if(current STREQUAL "${CMAKE_SOURCE_DIR}/${path}")
+      return()
+    endif()
+    file(REMOVE ${link})  # the link alone, from a source tree that moved
   endif()
+  get_filename_component(parent ${link} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${path} ${link} SYMBOLIC)
 endfunction()
 
 function(fw_add_library name)
