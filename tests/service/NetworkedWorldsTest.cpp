@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace fw {
 
@@ -71,6 +72,27 @@ class EventRecorder : public Component, public ServiceReceiver {
   bool has(const std::string& e) const { return std::find(events.begin(), events.end(), e) != events.end(); }
 };
 FW_REGISTER_TYPE(EventRecorder);
+
+// What a lobby screen hears: the room list and refused operations.
+class LobbyRecorder : public Component, public ServiceReceiver {
+ public:
+  std::map<std::string, RoomRecord> rooms;
+  std::vector<std::string> failures;
+  void onRoomListUpdate(const std::vector<RoomRecord>& update) override {
+    for (const RoomRecord& r : update) r.removedFromList ? void(rooms.erase(r.name)) : void(rooms[r.name] = r);
+  }
+  void onCreateRoomFailed(int code, const std::string&) override {
+    failures.push_back("create " + std::to_string(code));
+  }
+  void onJoinRoomFailed(int code, const std::string&) override { failures.push_back("join " + std::to_string(code)); }
+  void onJoinRandomFailed(int code, const std::string&) override {
+    failures.push_back("random " + std::to_string(code));
+  }
+  void onDisconnected(DisconnectCause cause) override {
+    failures.push_back(std::string("disconnected ") + std::string(service::disconnectCauseName(cause)));
+  }
+};
+FW_REGISTER_TYPE(LobbyRecorder);
 
 namespace {
 
@@ -369,7 +391,10 @@ TEST_F(NetworkedWorlds, KickRulesAndTheEventsEachSideSees) {
 TEST_F(NetworkedWorlds, MasterMigrationHandsOverSceneObjects) {
   Peer& a = inRoom("Ann", true);
   Peer& b = inRoom("Bob", false);
-  { World::Scope s(*b.world); b.net().instantiate("Firecracker", {}, Quat(1, 0, 0, 0)); }
+  {
+    World::Scope s(*b.world);
+    b.net().instantiate("Firecracker", {}, Quat(1, 0, 0, 0));
+  }
   step();
   ASSERT_NE(a.world->findByName("Firecracker(Clone)"), nullptr);
   EXPECT_TRUE(find<NetworkingView>(a, "Meteor")->isMine());
@@ -407,6 +432,55 @@ TEST_F(NetworkedWorlds, DisconnectInARoomRaisesLeftRoomBeforeDisconnected) {
   }
   step();
   EXPECT_TRUE(b.recorder->events.empty());
+}
+
+TEST_F(NetworkedWorlds, ALobbyHearsTheRoomListAndRefusalsThroughTheFacade) {
+  Peer& host = addWorld("Ann");
+  Peer& guest = addWorld("Bob");
+  LobbyRecorder* lobby = nullptr;
+  {
+    World::Scope s(*guest.world);
+    lobby = &guest.recorder->object().addComponent<LobbyRecorder>();
+    EXPECT_FALSE(guest.net().joinRandomRoom());  // not connected yet: refused at once
+  }
+  {
+    World::Scope s(*host.world);
+    host.net().connectUsingSettings();
+  }
+  step();
+  {
+    World::Scope s(*host.world);
+    host.net().createRoom("Listed", RoomOptions{.maxPlayers = 4});
+  }
+  {
+    World::Scope s(*guest.world);
+    guest.net().connectUsingSettings();
+    EXPECT_TRUE(guest.net().isConnecting());
+  }
+  step();
+  World::Scope s(*guest.world);
+  EXPECT_EQ(guest.net().currentRegion(), guest.net().regions().defaultRegion());
+  guest.net().joinLobby();
+  step();
+  ASSERT_EQ(lobby->rooms.count("Listed"), 1u);
+  EXPECT_EQ(lobby->rooms["Listed"].playerCount, 1);
+  EXPECT_EQ(lobby->rooms["Listed"].maxPlayers, 4);
+
+  guest.net().joinRoom("Nowhere");
+  step();
+  guest.net().createRoom("Listed");
+  step();
+  EXPECT_EQ(lobby->failures, (std::vector<std::string>{"join " + std::to_string(int(FailureCode::RoomNotFound)),
+                                                       "create " + std::to_string(int(FailureCode::RoomNameTaken))}));
+
+  // An unknown region code fails as a disconnect with its own cause.
+  guest.net().disconnect();
+  step();
+  lobby->failures.clear();
+  EXPECT_FALSE(guest.net().connectToRegion("mars"));
+  step();
+  EXPECT_EQ(lobby->failures, (std::vector<std::string>{"disconnected invalid_region"}));
+  EXPECT_NE(guest.net().lastDisconnectReason().find("mars"), std::string::npos);
 }
 
 TEST_F(NetworkedWorlds, TransformSyncFollowsTheOwnerAboutAHundredMillisecondsBehind) {
