@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/EventTrace.h"
 #include "engine/core/World.h"
 #include "engine/headless/CommandLine.h"
 #include "engine/headless/HeadlessRunner.h"

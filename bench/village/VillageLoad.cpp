@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/EventTrace.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
@@ -77,9 +78,9 @@ bool parse(int argc, char** argv, Options& o) {
 }
 
 // Every kind the village's items throw or launch.
-const char* const kKinds[] = {"petasandefaultVariant", "fireworklemparVariant", "petasanasapbiruVariant",
-                              "PetasanRenteng",        "RoketMerah",            "RoketPasKembang",
-                              "RoketPelangi",          "RoketBeracap",          "RoketBomBanyak"};
+const char* const kKinds[] = {
+    "petasandefaultVariant", "fireworklemparVariant", "petasanasapbiruVariant", "PetasanRenteng", "RoketMerah",
+    "RoketPasKembang",       "RoketPelangi",          "RoketBeracap",           "RoketBomBanyak"};
 
 }  // namespace
 
@@ -87,13 +88,13 @@ int main(int argc, char** argv) {
   const auto start = Clock::now();
   Options o;
   if (!parse(argc, argv, o)) {
-    std::fprintf(stderr, "usage: fw-village-load [--fireworks N] [--seconds S] [--render null|offscreen] "
-                         "[--resolution WxH]\n");
+    std::fprintf(stderr,
+                 "usage: fw-village-load [--fireworks N] [--seconds S] [--render null|offscreen] "
+                 "[--resolution WxH]\n");
     return 2;
   }
-  fw::World world(fw::WorldOptions{.headless = true,
-                                   .name = "village",
-                                   .launch = {{"render", o.render}, {"resolution", o.resolution}}});
+  fw::World world(fw::WorldOptions{
+      .headless = true, .name = "village", .launch = {{"render", o.render}, {"resolution", o.resolution}}});
   fw::World::Scope scope(world);
   world.system<fw::AudioSystem>();
   world.system<fw::UiSystem>();
@@ -117,8 +118,8 @@ int main(int argc, char** argv) {
     const fw::Vec3 at(std::cos(a) * r, 0.3f, 6 + std::sin(a) * r);
     const fw::Quat up = fw::eulerToRotation(fw::Vec3(-90, 0, 0));
     // Each player lights the crossette rocket on their own; the rest are networked.
-    fw::SceneObject* f = std::strcmp(kind, "RoketBeracap") == 0 ? &world.instantiate(kind, at, up)
-                                                                : net.instantiate(kind, at, up);
+    fw::SceneObject* f =
+        std::strcmp(kind, "RoketBeracap") == 0 ? &world.instantiate(kind, at, up) : net.instantiate(kind, at, up);
     if (!f) {
       std::fprintf(stderr, "fw-village-load: cannot make \"%s\"\n", kind);
       return 1;
@@ -155,7 +156,6 @@ int main(int argc, char** argv) {
               percentile(cpu, 0.99), percentile(cpu, 1.0));
   std::printf("wall per frame: median %.2f ms, p99 %.2f ms, worst %.2f ms\n", percentile(wall, 0.5),
               percentile(wall, 0.99), percentile(wall, 1.0));
-  std::printf("peak memory: %.1f MB; bursts %d; fireworks still there at the end: %d\n", peakMegabytes(), bursts,
-              left);
+  std::printf("peak memory: %.1f MB; bursts %d; fireworks still there at the end: %d\n", peakMegabytes(), bursts, left);
   return 0;
 }

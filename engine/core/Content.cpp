@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "engine/core/AssetLoaders.h"
+#include "engine/core/Json.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/ResourceObject.h"
 #include "engine/core/World.h"

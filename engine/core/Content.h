@@ -29,8 +29,8 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/core/ContentError.h"
 #include "engine/core/FieldCodec.h"
-#include "engine/core/Json.h"
 
 namespace fw {
 

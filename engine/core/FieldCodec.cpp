@@ -10,37 +10,25 @@ const std::string& TemplateRef::name() const {
   return template_ ? template_->name : none;
 }
 
-std::string jsonKindName(const Json& v) {
-  switch (v.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "a boolean";
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-    case Json::value_t::number_float: return "a number";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::object: return "an object";
-    default: return "something else";
-  }
-}
+std::string jsonKindName(const ContentValue& v) { return v.kindName(); }
 
-std::string readFloats(const Json& v, float* out, size_t count) {
-  if (!v.is_array() || v.size() != count) return "expected an array of " + std::to_string(count) + " numbers";
+std::string readFloats(const ContentValue& v, float* out, size_t count) {
+  if (!v.isArray() || v.size() != count) return "expected an array of " + std::to_string(count) + " numbers";
   for (size_t i = 0; i < count; ++i) {
-    if (!v[i].is_number()) return "expected an array of " + std::to_string(count) + " numbers";
-    out[i] = v[i].get<float>();
+    if (!v[i].isNumber()) return "expected an array of " + std::to_string(count) + " numbers";
+    out[i] = v[i].asNumber<float>();
   }
   return {};
 }
 
-std::string FieldCodec<Color>::read(const Json& v, Color& out, FieldReader&) {
-  if (v.is_string()) {
-    auto c = Color::fromHex(v.get<std::string>());
+std::string FieldCodec<Color>::read(const ContentValue& v, Color& out, FieldReader&) {
+  if (v.isString()) {
+    auto c = Color::fromHex(v.asString());
     if (!c) return "expected a colour \"#rrggbb\" or \"#rrggbbaa\"";
     out = *c;
     return {};
   }
-  if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+  if (v.isArray() && (v.size() == 3 || v.size() == 4)) {
     float p[4] = {1, 1, 1, 1};
     if (auto err = readFloats(v, p, v.size()); !err.empty()) return err;
     out = {p[0], p[1], p[2], p[3]};
@@ -49,15 +37,17 @@ std::string FieldCodec<Color>::read(const Json& v, Color& out, FieldReader&) {
   return "expected a colour as [r, g, b], [r, g, b, a] or \"#rrggbb\"";
 }
 
-std::string FieldCodec<AnimationCurve>::read(const Json& v, AnimationCurve& out, FieldReader&) {
-  if (!v.is_object() || !v.contains("keys") || !v["keys"].is_array() || v.size() != 1) {
+std::string FieldCodec<AnimationCurve>::read(const ContentValue& v, AnimationCurve& out, FieldReader&) {
+  const std::optional<ContentValue> keyList = v.find("keys");
+  if (!keyList || !keyList->isArray() || v.size() != 1) {
     return "expected a curve {\"keys\": [[time, value], ...]}";
   }
   std::vector<Keyframe> keys;
   std::vector<bool> smooth;
-  for (const auto& k : v["keys"]) {
+  for (size_t i = 0; i < keyList->size(); ++i) {
+    const ContentValue k = (*keyList)[i];
     float p[4] = {0, 0, 0, 0};
-    if (!k.is_array() || (k.size() != 2 && k.size() != 4))
+    if (!k.isArray() || (k.size() != 2 && k.size() != 4))
       return "a curve key is [time, value] or [time, value, in, out]";
     if (auto err = readFloats(k, p, k.size()); !err.empty()) return err;
     keys.push_back({p[0], p[1], p[2], p[3]});
@@ -74,10 +64,11 @@ std::string FieldCodec<AnimationCurve>::read(const Json& v, AnimationCurve& out,
   return {};
 }
 
-std::string readObjectPath(const Json& v, std::string& path) {
-  if (v.is_null()) return path.clear(), std::string();
-  if (v.is_object() && v.size() == 1 && v.contains("object") && v["object"].is_string()) {
-    path = v["object"].get<std::string>();
+std::string readObjectPath(const ContentValue& v, std::string& path) {
+  if (v.isNull()) return path.clear(), std::string();
+  const std::optional<ContentValue> object = v.find("object");
+  if (v.size() == 1 && object && object->isString()) {
+    path = object->asString();
     if (path.empty()) return "empty object path";
     return {};
   }

@@ -1,7 +1,8 @@
 /*
  * How each kind of field is read from a content file and how references in
  * it are pointed at clones. Reflection.h uses these; a layer that adds a field
- * type of its own specialises FieldCodec for it.
+ * type of its own specialises FieldCodec for it; codecs see content values
+ * through ContentValue, so this header stays free of the JSON library.
  *
  * Content forms:
  *   bool, numbers, strings     as JSON
@@ -27,7 +28,7 @@
 
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Color.h"
-#include "engine/core/Json.h"
+#include "engine/core/ContentValue.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
@@ -89,7 +90,8 @@ class ReferenceRemap {
   virtual Trackable* map(Trackable* original) const = 0;  // the clone, or original
 };
 
-std::string jsonKindName(const Json& v);
+// "a string", "an array"... for error texts.
+std::string jsonKindName(const ContentValue& v);
 
 template <class T, class Enable = void>
 struct FieldCodec;
@@ -97,9 +99,9 @@ struct FieldCodec;
 template <>
 struct FieldCodec<bool> {
   static constexpr bool kHasReferences = false;
-  static std::string read(const Json& v, bool& out, FieldReader&) {
-    if (!v.is_boolean()) return "expected true or false, got " + jsonKindName(v);
-    out = v.get<bool>();
+  static std::string read(const ContentValue& v, bool& out, FieldReader&) {
+    if (!v.isBool()) return "expected true or false, got " + jsonKindName(v);
+    out = v.asBool();
     return {};
   }
 };
@@ -107,12 +109,12 @@ struct FieldCodec<bool> {
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
   static constexpr bool kHasReferences = false;
-  static std::string read(const Json& v, T& out, FieldReader&) {
-    if (!v.is_number()) return "expected a number, got " + jsonKindName(v);
+  static std::string read(const ContentValue& v, T& out, FieldReader&) {
+    if (!v.isNumber()) return "expected a number, got " + jsonKindName(v);
     if constexpr (std::is_integral_v<T>) {
-      if (!v.is_number_integer()) return "expected a whole number";
+      if (!v.isInteger()) return "expected a whole number";
     }
-    out = v.get<T>();
+    out = v.asNumber<T>();
     return {};
   }
 };
@@ -120,19 +122,19 @@ struct FieldCodec<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v
 template <>
 struct FieldCodec<std::string> {
   static constexpr bool kHasReferences = false;
-  static std::string read(const Json& v, std::string& out, FieldReader&) {
-    if (!v.is_string()) return "expected a string, got " + jsonKindName(v);
-    out = v.get<std::string>();
+  static std::string read(const ContentValue& v, std::string& out, FieldReader&) {
+    if (!v.isString()) return "expected a string, got " + jsonKindName(v);
+    out = v.asString();
     return {};
   }
 };
 
-std::string readFloats(const Json& v, float* out, size_t count);
+std::string readFloats(const ContentValue& v, float* out, size_t count);
 
 template <int N>
 struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
   static constexpr bool kHasReferences = false;
-  static std::string read(const Json& v, glm::vec<N, float, glm::defaultp>& out, FieldReader&) {
+  static std::string read(const ContentValue& v, glm::vec<N, float, glm::defaultp>& out, FieldReader&) {
     return readFloats(v, &out[0], N);
   }
 };
@@ -140,7 +142,7 @@ struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
 template <>
 struct FieldCodec<Quat> {
   static constexpr bool kHasReferences = false;
-  static std::string read(const Json& v, Quat& out, FieldReader&) {
+  static std::string read(const ContentValue& v, Quat& out, FieldReader&) {
     Vec3 e;
     if (auto err = readFloats(v, &e[0], 3); !err.empty()) return err + " (Euler angles in degrees)";
     out = eulerToRotation(e);
@@ -151,20 +153,20 @@ struct FieldCodec<Quat> {
 template <>
 struct FieldCodec<Color> {
   static constexpr bool kHasReferences = false;
-  static std::string read(const Json& v, Color& out, FieldReader&);
+  static std::string read(const ContentValue& v, Color& out, FieldReader&);
 };
 
 template <>
 struct FieldCodec<AnimationCurve> {
   static constexpr bool kHasReferences = false;
-  static std::string read(const Json& v, AnimationCurve& out, FieldReader&);
+  static std::string read(const ContentValue& v, AnimationCurve& out, FieldReader&);
 };
 
 template <class T>
 struct FieldCodec<std::vector<T>> {
   static constexpr bool kHasReferences = FieldCodec<T>::kHasReferences;
-  static std::string read(const Json& v, std::vector<T>& out, FieldReader& reader) {
-    if (!v.is_array()) return "expected an array, got " + jsonKindName(v);
+  static std::string read(const ContentValue& v, std::vector<T>& out, FieldReader& reader) {
+    if (!v.isArray()) return "expected an array, got " + jsonKindName(v);
     std::vector<T> items(v.size());
     for (size_t i = 0; i < v.size(); ++i) {
       if (auto err = FieldCodec<T>::read(v[i], items[i], reader); !err.empty()) {
@@ -180,14 +182,14 @@ struct FieldCodec<std::vector<T>> {
 };
 
 // Reads {"object": "path"} or null; sets `path` empty for null.
-std::string readObjectPath(const Json& v, std::string& path);
+std::string readObjectPath(const ContentValue& v, std::string& path);
 // The first component on the object that `matches` accepts, or null.
 Component* findComponentWhere(SceneObject& object, bool (*matches)(Component*));
 
 template <class T>
 struct FieldCodec<Ref<T>> {
   static constexpr bool kHasReferences = true;
-  static std::string read(const Json& v, Ref<T>& out, FieldReader& reader) {
+  static std::string read(const ContentValue& v, Ref<T>& out, FieldReader& reader) {
     std::string path;
     if (auto err = readObjectPath(v, path); !err.empty()) return err;
     if (path.empty()) return out = nullptr, std::string();
@@ -213,11 +215,11 @@ struct FieldCodec<Ref<T>> {
 template <>
 struct FieldCodec<TemplateRef> {
   static constexpr bool kHasReferences = false;
-  static std::string read(const Json& v, TemplateRef& out, FieldReader& reader) {
-    if (v.is_null()) return out = TemplateRef(), std::string();
-    if (!v.is_string()) return "expected a template name, got " + jsonKindName(v);
+  static std::string read(const ContentValue& v, TemplateRef& out, FieldReader& reader) {
+    if (v.isNull()) return out = TemplateRef(), std::string();
+    if (!v.isString()) return "expected a template name, got " + jsonKindName(v);
     std::string err;
-    TemplateRef t = reader.findTemplate(v.get<std::string>(), err);
+    TemplateRef t = reader.findTemplate(v.asString(), err);
     if (!t) return err;
     out = std::move(t);
     return {};
@@ -227,13 +229,13 @@ struct FieldCodec<TemplateRef> {
 template <class T>
 struct FieldCodec<Asset<T>> {
   static constexpr bool kHasReferences = false;
-  static std::string read(const Json& v, Asset<T>& out, FieldReader& reader) {
-    if (v.is_null()) return out = Asset<T>(), std::string();
-    if (!v.is_string()) return "expected a file name, got " + jsonKindName(v);
+  static std::string read(const ContentValue& v, Asset<T>& out, FieldReader& reader) {
+    if (v.isNull()) return out = Asset<T>(), std::string();
+    if (!v.isString()) return "expected a file name, got " + jsonKindName(v);
     std::string err;
-    auto data = reader.loadAsset(std::type_index(typeid(T)), v.get<std::string>(), err);
+    auto data = reader.loadAsset(std::type_index(typeid(T)), v.asString(), err);
     if (!data) return err;
-    out = Asset<T>(std::static_pointer_cast<const T>(data), v.get<std::string>());
+    out = Asset<T>(std::static_pointer_cast<const T>(data), v.asString());
     return {};
   }
 };
@@ -241,14 +243,14 @@ struct FieldCodec<Asset<T>> {
 template <class T>
 struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<ResourceObject, T>>> {
   static constexpr bool kHasReferences = false;
-  static std::string read(const Json& v, std::shared_ptr<T>& out, FieldReader& reader) {
-    if (v.is_null()) return out = nullptr, std::string();
-    if (!v.is_string()) return "expected a resource name, got " + jsonKindName(v);
+  static std::string read(const ContentValue& v, std::shared_ptr<T>& out, FieldReader& reader) {
+    if (v.isNull()) return out = nullptr, std::string();
+    if (!v.isString()) return "expected a resource name, got " + jsonKindName(v);
     std::string err;
-    auto r = reader.loadResource(v.get<std::string>(), err);
+    auto r = reader.loadResource(v.asString(), err);
     if (!r) return err;
     auto typed = std::dynamic_pointer_cast<T>(r);
-    if (!typed) return "resource \"" + v.get<std::string>() + "\" is of another type";
+    if (!typed) return "resource \"" + v.asString() + "\" is of another type";
     out = std::move(typed);
     return {};
   }

@@ -8,21 +8,16 @@
  */
 #pragma once
 
-#include <stdexcept>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/ContentError.h"
+#include "engine/core/JsonFwd.h"
+
 namespace fw {
-
-using Json = nlohmann::ordered_json;
-
-// A problem with a content file: "file:line: what".
-class ContentError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 class JsonDocument {
  public:

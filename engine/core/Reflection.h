@@ -47,7 +47,7 @@ enum class TypeKind { Component, Resource };
 struct FieldInfo {
   std::string name;
   // Reads the field from a content value; returns the reason on failure.
-  std::function<std::string(Reflected& target, const Json& value, FieldReader& reader)> read;
+  std::function<std::string(Reflected& target, const ContentValue& value, FieldReader& reader)> read;
   // Copies the field's value from one object to another of the same type.
   std::function<void(const Reflected& from, Reflected& to)> copy;
   // Points references at clones; empty for fields that hold none.
@@ -128,7 +128,7 @@ class TypeBuilder {
     static_assert(std::is_base_of_v<Owner, T>);
     FieldInfo f;
     f.name = std::move(name);
-    f.read = [member](Reflected& target, const Json& value, FieldReader& reader) {
+    f.read = [member](Reflected& target, const ContentValue& value, FieldReader& reader) {
       return FieldCodec<V>::read(value, static_cast<T&>(target).*member, reader);
     };
     f.copy = [member](const Reflected& from, Reflected& to) {
@@ -148,17 +148,17 @@ class TypeBuilder {
   TypeBuilder& enumField(std::string name, E Owner::*member, std::vector<std::pair<std::string, E>> names) {
     FieldInfo f;
     f.name = std::move(name);
-    f.read = [member, names](Reflected& target, const Json& value, FieldReader&) -> std::string {
+    f.read = [member, names](Reflected& target, const ContentValue& value, FieldReader&) -> std::string {
       E& out = static_cast<T&>(target).*member;
-      if (value.is_string()) {
+      if (value.isString()) {
         for (const auto& [n, v] : names) {
-          if (n == value.get<std::string>()) return out = v, std::string();
+          if (n == value.asString()) return out = v, std::string();
         }
         std::string known;
         for (const auto& [n, v] : names) known += (known.empty() ? "" : ", ") + n;
-        return "unknown value \"" + value.get<std::string>() + "\" (one of: " + known + ")";
+        return "unknown value \"" + value.asString() + "\" (one of: " + known + ")";
       }
-      if (value.is_number_integer()) return out = E(value.get<int>()), std::string();
+      if (value.isInteger()) return out = E(value.asNumber<int>()), std::string();
       return "expected the name of a value";
     };
     f.copy = [member](const Reflected& from, Reflected& to) {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "engine/core/EventTrace.h"
 #include "engine/core/Reflection.h"
 
 namespace fw {
@@ -43,7 +44,8 @@ World& World::current() {
 
 World* World::currentOrNull() { return gCurrent; }
 
-World::World(WorldOptions options) : options_(std::move(options)), log_(&trace_), random_(options_.seed) {
+World::World(WorldOptions options)
+    : options_(std::move(options)), trace_(std::make_unique<EventTrace>()), log_(trace_.get()), random_(options_.seed) {
   Scope scope(*this);
   log_.setStderrLevel(options_.verboseLog ? LogLevel::Info : LogLevel::Warning);
   settings_ = options_.settings ? options_.settings : std::make_shared<SettingsStore>();
@@ -81,7 +83,6 @@ void World::reportHookError(Component& c, const char* hook, const std::exception
   log_.error(std::string(e.what()) + " (in " + c.type().name() + "." + hook + " on \"" + c.name() + "\")");
 }
 
-
 // ---------------------------------------------------------------- frame
 
 void World::step(double dt) {
@@ -94,7 +95,7 @@ void World::step(double dt) {
   time_.deltaTime_ = capped * time_.timeScale_;
   time_.time_ += time_.deltaTime_;
   time_.frame_ += 1;
-  trace_.setClock(time_.frame_, time_.time_);
+  trace_->setClock(time_.frame_, time_.time_);
 
   eachSystem([&](WorldSystem& s) { s.input(*this); });
   eachSystem([&](WorldSystem& s) { s.dispatch(*this); });
@@ -252,12 +253,12 @@ void World::runCreation(const std::vector<SceneObject*>& roots) {
 }
 
 void World::emitCreated(SceneObject& o) {
-  if (!trace_.enabled()) return;
+  if (!trace_->enabled()) return;
   const Vec3 p = o.transform().position();
-  trace_.emit("created", {{"id", o.id()},
-                          {"name", o.name()},
-                          {"template", o.templateName()},
-                          {"position", {roundForTrace(p.x), roundForTrace(p.y), roundForTrace(p.z)}}});
+  trace_->emit("created", {{"id", o.id()},
+                           {"name", o.name()},
+                           {"template", o.templateName()},
+                           {"position", {roundForTrace(p.x), roundForTrace(p.y), roundForTrace(p.z)}}});
 }
 
 SceneObject& World::instantiate(const std::string& templateName, std::optional<Vec3> position,
@@ -388,7 +389,7 @@ void World::destroyNow(SceneObject& root) {
     }
   }
   routines_->collect();
-  if (trace_.enabled()) trace_.emit("destroyed", {{"id", root.id()}, {"name", root.name()}});
+  if (trace_->enabled()) trace_->emit("destroyed", {{"id", root.id()}, {"name", root.name()}});
   if (Transform* p = root.transform().parent_) {
     std::erase(p->children_, &root.transform());
     root.transform().parent_ = nullptr;
@@ -452,7 +453,7 @@ void World::switchScene(const std::string& name) {
   compact();
   sceneName_ = name;
   const auto made = cloneTree(scene->roots, "", nullptr, "");
-  if (trace_.enabled()) trace_.emit("scene_loaded", {{"scene", name}});
+  if (trace_->enabled()) trace_->emit("scene_loaded", {{"scene", name}});
   runCreation(made);
   eachSystem([&](WorldSystem& s) { s.sceneLoaded(*this); });
 }

@@ -26,7 +26,6 @@
 #include <vector>
 
 #include "engine/core/Content.h"
-#include "engine/core/EventTrace.h"
 #include "engine/core/GameTime.h"
 #include "engine/core/LayerTable.h"
 #include "engine/core/Log.h"
@@ -37,6 +36,8 @@
 #include "engine/core/WorldSystem.h"
 
 namespace fw {
+
+class EventTrace;
 
 struct WorldOptions {
   uint64_t seed = 1;
@@ -128,7 +129,9 @@ class World {
   // --- Services ---
   Random& random() { return random_; }
   Log& log() { return log_; }
-  EventTrace& trace() { return trace_; }
+  // Emitting code includes engine/core/EventTrace.h (it brings the JSON
+  // library, which most users of the world do without).
+  EventTrace& trace() { return *trace_; }
   ContentLibrary& content() { return *content_; }
   SettingsStore& settings() { return *settings_; }
   LayerTable& layers() { return layers_; }
@@ -188,7 +191,7 @@ class World {
 
   WorldOptions options_;
   GameTime time_;
-  EventTrace trace_;
+  std::unique_ptr<EventTrace> trace_;
   Log log_;
   Random random_;
   LayerTable layers_;

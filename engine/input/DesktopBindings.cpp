@@ -1,5 +1,6 @@
 #include "engine/input/DesktopBindings.h"
 
+#include "engine/core/Json.h"
 #include "engine/input/KeyNames.h"
 
 namespace fw {

@@ -1,5 +1,7 @@
 #include "engine/particles/EmitterShape.h"
 
+#include "engine/core/Json.h"
+
 #include <cmath>
 
 namespace fw {
@@ -31,7 +33,8 @@ void EmitterShape::sample(ParticleRandom& rng, Vec3& position, Vec3& direction) 
   }
 }
 
-std::string FieldCodec<EmitterShape>::read(const Json& v, EmitterShape& out, FieldReader& reader) {
+std::string FieldCodec<EmitterShape>::read(const ContentValue& content, EmitterShape& out, FieldReader& reader) {
+  const Json& v = content.json();
   if (!v.is_object()) return "expected a shape {\"type\": \"Cone\", \"radius\": ..., \"angle\": ...}";
   EmitterShape s;
   for (const auto& [key, value] : v.items()) {

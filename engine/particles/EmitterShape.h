@@ -35,7 +35,7 @@ struct EmitterShape {
 template <>
 struct FieldCodec<EmitterShape> {
   static constexpr bool kHasReferences = false;
-  static std::string read(const Json& v, EmitterShape& out, FieldReader& reader);
+  static std::string read(const ContentValue& v, EmitterShape& out, FieldReader& reader);
 };
 
 }  // namespace fw

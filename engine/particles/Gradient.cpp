@@ -1,5 +1,7 @@
 #include "engine/particles/Gradient.h"
 
+#include "engine/core/Json.h"
+
 #include <algorithm>
 
 namespace fw {
@@ -43,7 +45,8 @@ Color Gradient::evaluate(float t) const {
   return {rgb.r, rgb.g, rgb.b, a};
 }
 
-std::string FieldCodec<Gradient>::read(const Json& v, Gradient& out, FieldReader& reader) {
+std::string FieldCodec<Gradient>::read(const ContentValue& content, Gradient& out, FieldReader& reader) {
+  const Json& v = content.json();
   const char* form = "expected a gradient {\"colors\": [[time, colour], ...], \"alphas\": [[time, alpha], ...]}";
   if (!v.is_object()) return form;
   std::vector<GradientColorKey> colors;

@@ -49,7 +49,7 @@ class Gradient {
 template <>
 struct FieldCodec<Gradient> {
   static constexpr bool kHasReferences = false;
-  static std::string read(const Json& v, Gradient& out, FieldReader& reader);
+  static std::string read(const ContentValue& v, Gradient& out, FieldReader& reader);
 };
 
 }  // namespace fw

@@ -1,8 +1,11 @@
 #include "engine/particles/MinMaxValue.h"
 
+#include "engine/core/Json.h"
+
 namespace fw {
 
-std::string FieldCodec<MinMaxFloat>::read(const Json& v, MinMaxFloat& out, FieldReader&) {
+std::string FieldCodec<MinMaxFloat>::read(const ContentValue& content, MinMaxFloat& out, FieldReader&) {
+  const Json& v = content.json();
   if (v.is_number()) return out = MinMaxFloat(v.get<float>()), std::string();
   if (v.is_array() && v.size() == 2 && v[0].is_number() && v[1].is_number()) {
     const float a = v[0].get<float>(), b = v[1].get<float>();
@@ -12,7 +15,8 @@ std::string FieldCodec<MinMaxFloat>::read(const Json& v, MinMaxFloat& out, Field
   return "expected a number or a range [min, max], got " + jsonKindName(v);
 }
 
-std::string FieldCodec<MinMaxColor>::read(const Json& v, MinMaxColor& out, FieldReader& reader) {
+std::string FieldCodec<MinMaxColor>::read(const ContentValue& content, MinMaxColor& out, FieldReader& reader) {
+  const Json& v = content.json();
   if (v.is_object()) {
     if (v.size() != 2 || !v.contains("min") || !v.contains("max")) {
       return "a colour range is {\"min\": colour, \"max\": colour}";

@@ -46,13 +46,13 @@ struct MinMaxColor {
 template <>
 struct FieldCodec<MinMaxFloat> {
   static constexpr bool kHasReferences = false;
-  static std::string read(const Json& v, MinMaxFloat& out, FieldReader&);
+  static std::string read(const ContentValue& v, MinMaxFloat& out, FieldReader&);
 };
 
 template <>
 struct FieldCodec<MinMaxColor> {
   static constexpr bool kHasReferences = false;
-  static std::string read(const Json& v, MinMaxColor& out, FieldReader&);
+  static std::string read(const ContentValue& v, MinMaxColor& out, FieldReader&);
 };
 
 }  // namespace fw

@@ -1,8 +1,11 @@
 #include "engine/particles/ParticleBurst.h"
 
+#include "engine/core/Json.h"
+
 namespace fw {
 
-std::string FieldCodec<ParticleBurst>::read(const Json& v, ParticleBurst& out, FieldReader& reader) {
+std::string FieldCodec<ParticleBurst>::read(const ContentValue& content, ParticleBurst& out, FieldReader& reader) {
+  const Json& v = content.json();
   if (!v.is_object()) return "expected a burst {\"time\": ..., \"count\": ..., \"cycles\": ..., \"interval\": ...}";
   ParticleBurst b;
   for (const auto& [key, value] : v.items()) {

@@ -21,7 +21,7 @@ struct ParticleBurst {
 template <>
 struct FieldCodec<ParticleBurst> {
   static constexpr bool kHasReferences = false;
-  static std::string read(const Json& v, ParticleBurst& out, FieldReader& reader);
+  static std::string read(const ContentValue& v, ParticleBurst& out, FieldReader& reader);
 };
 
 }  // namespace fw

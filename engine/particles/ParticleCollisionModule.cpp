@@ -1,9 +1,12 @@
 #include "engine/particles/ParticleCollisionModule.h"
 
+#include "engine/core/Json.h"
+
 namespace fw {
 
-std::string FieldCodec<ParticleCollisionModule>::read(const Json& v, ParticleCollisionModule& out,
+std::string FieldCodec<ParticleCollisionModule>::read(const ContentValue& content, ParticleCollisionModule& out,
                                                       FieldReader& reader) {
+  const Json& v = content.json();
   if (!v.is_object()) return "expected a collision module {\"enabled\": true, ...}";
   ParticleCollisionModule c;
   const auto share = [&](const Json& value, float& f) {

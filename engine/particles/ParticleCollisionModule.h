@@ -34,7 +34,7 @@ struct ParticleCollisionModule {
 template <>
 struct FieldCodec<ParticleCollisionModule> {
   static constexpr bool kHasReferences = false;
-  static std::string read(const Json& v, ParticleCollisionModule& out, FieldReader& reader);
+  static std::string read(const ContentValue& v, ParticleCollisionModule& out, FieldReader& reader);
 };
 
 }  // namespace fw

@@ -1,10 +1,13 @@
 #include "engine/particles/SubEmitter.h"
 
+#include "engine/core/Json.h"
+
 #include "engine/particles/ParticleEmitter.h"
 
 namespace fw {
 
-std::string FieldCodec<SubEmitter>::read(const Json& v, SubEmitter& out, FieldReader& reader) {
+std::string FieldCodec<SubEmitter>::read(const ContentValue& content, SubEmitter& out, FieldReader& reader) {
+  const Json& v = content.json();
   if (!v.is_object() || !v.contains("emitter")) {
     return "expected a sub-emitter {\"emitter\": {\"object\": ...}, \"event\": \"Death\", \"count\": ...}";
   }

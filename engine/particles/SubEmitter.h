@@ -32,7 +32,7 @@ struct SubEmitter {
 template <>
 struct FieldCodec<SubEmitter> {
   static constexpr bool kHasReferences = true;
-  static std::string read(const Json& v, SubEmitter& out, FieldReader& reader);
+  static std::string read(const ContentValue& v, SubEmitter& out, FieldReader& reader);
   static void remap(SubEmitter& s, const ReferenceRemap& m);
 };
 

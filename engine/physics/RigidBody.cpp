@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/EventTrace.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 
 namespace fw {
@@ -54,7 +55,9 @@ void RigidBody::setAngularDrag(float drag) {
   }
 }
 
-void RigidBody::setMaxAngularVelocity(float radiansPerSecond) { maxAngularVelocity_ = std::max(radiansPerSecond, 0.0f); }
+void RigidBody::setMaxAngularVelocity(float radiansPerSecond) {
+  maxAngularVelocity_ = std::max(radiansPerSecond, 0.0f);
+}
 
 void RigidBody::setUseGravity(bool on) {
   if (useGravity_ == on) return;
@@ -104,18 +107,10 @@ void RigidBody::addForce(Vec3 force, ForceMode mode) {
   const btVector3 f = toBt(force);
   const float mass = 1.0f / rb->getInvMass();
   switch (mode) {
-    case ForceMode::Force:
-      rb->applyCentralForce(f);
-      break;
-    case ForceMode::Acceleration:
-      rb->applyCentralForce(f * mass);
-      break;
-    case ForceMode::Impulse:
-      rb->applyCentralImpulse(f);
-      break;
-    case ForceMode::VelocityChange:
-      rb->applyCentralImpulse(f * mass);
-      break;
+    case ForceMode::Force: rb->applyCentralForce(f); break;
+    case ForceMode::Acceleration: rb->applyCentralForce(f * mass); break;
+    case ForceMode::Impulse: rb->applyCentralImpulse(f); break;
+    case ForceMode::VelocityChange: rb->applyCentralImpulse(f * mass); break;
   }
   rb->activate(true);
 }
@@ -127,18 +122,10 @@ void RigidBody::addForceAtPosition(Vec3 force, Vec3 worldPoint, ForceMode mode) 
   const btVector3 arm = toBt(worldPoint) - rb->getCenterOfMassPosition();
   const float mass = 1.0f / rb->getInvMass();
   switch (mode) {
-    case ForceMode::Force:
-      rb->applyForce(f, arm);
-      break;
-    case ForceMode::Acceleration:
-      rb->applyForce(f * mass, arm);
-      break;
-    case ForceMode::Impulse:
-      rb->applyImpulse(f, arm);
-      break;
-    case ForceMode::VelocityChange:
-      rb->applyImpulse(f * mass, arm);
-      break;
+    case ForceMode::Force: rb->applyForce(f, arm); break;
+    case ForceMode::Acceleration: rb->applyForce(f * mass, arm); break;
+    case ForceMode::Impulse: rb->applyImpulse(f, arm); break;
+    case ForceMode::VelocityChange: rb->applyImpulse(f * mass, arm); break;
   }
   rb->activate(true);
 }
@@ -154,18 +141,10 @@ void RigidBody::addTorque(Vec3 torque, ForceMode mode) {
     return std::fabs(det) > 1e-12f ? inverseInertia.inverse() * v : btVector3(0, 0, 0);
   };
   switch (mode) {
-    case ForceMode::Force:
-      rb->applyTorque(t);
-      break;
-    case ForceMode::Acceleration:
-      rb->applyTorque(inertiaTimes(t));
-      break;
-    case ForceMode::Impulse:
-      rb->applyTorqueImpulse(t);
-      break;
-    case ForceMode::VelocityChange:
-      rb->setAngularVelocity(rb->getAngularVelocity() + t);
-      break;
+    case ForceMode::Force: rb->applyTorque(t); break;
+    case ForceMode::Acceleration: rb->applyTorque(inertiaTimes(t)); break;
+    case ForceMode::Impulse: rb->applyTorqueImpulse(t); break;
+    case ForceMode::VelocityChange: rb->setAngularVelocity(rb->getAngularVelocity() + t); break;
   }
   rb->activate(true);
 }

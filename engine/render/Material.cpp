@@ -1,5 +1,7 @@
 #include "engine/render/Material.h"
 
+#include "engine/core/Json.h"
+
 #include <mutex>
 #include <unordered_map>
 
@@ -7,7 +9,8 @@
 
 namespace fw {
 
-std::string FieldCodec<MaterialFloats>::read(const Json& v, MaterialFloats& out, FieldReader&) {
+std::string FieldCodec<MaterialFloats>::read(const ContentValue& content, MaterialFloats& out, FieldReader&) {
+  const Json& v = content.json();
   if (!v.is_object()) return "expected an object of property names and numbers, got " + jsonKindName(v);
   MaterialFloats read;
   for (const auto& [name, value] : v.items()) {

@@ -46,7 +46,7 @@ struct MaterialFloats {
 template <>
 struct FieldCodec<MaterialFloats> {
   static constexpr bool kHasReferences = false;
-  static std::string read(const Json& v, MaterialFloats& out, FieldReader&);
+  static std::string read(const ContentValue& v, MaterialFloats& out, FieldReader&);
 };
 
 class Material : public ResourceObject {

@@ -1,5 +1,7 @@
 #include "engine/render/Mesh.h"
 
+#include "engine/core/Json.h"
+
 #include <stb_perlin.h>
 
 #include <algorithm>
@@ -342,8 +344,9 @@ std::shared_ptr<const Mesh> Mesh::fromRecipe(const Json& recipe) {
   return mesh;
 }
 
-std::string FieldCodec<std::shared_ptr<const Mesh>>::read(const Json& v, std::shared_ptr<const Mesh>& out,
+std::string FieldCodec<std::shared_ptr<const Mesh>>::read(const ContentValue& content, std::shared_ptr<const Mesh>& out,
                                                           FieldReader&) {
+  const Json& v = content.json();
   if (v.is_null()) return out = nullptr, std::string();
   try {
     out = Mesh::fromRecipe(v);

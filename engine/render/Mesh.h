@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "engine/core/FieldCodec.h"
-#include "engine/core/Json.h"
+#include "engine/core/JsonFwd.h"
 #include "engine/core/Math.h"
 
 namespace fw {
@@ -91,7 +91,7 @@ class Mesh {
 template <>
 struct FieldCodec<std::shared_ptr<const Mesh>> {
   static constexpr bool kHasReferences = false;
-  static std::string read(const Json& v, std::shared_ptr<const Mesh>& out, FieldReader&);
+  static std::string read(const ContentValue& v, std::shared_ptr<const Mesh>& out, FieldReader&);
 };
 
 }  // namespace fw

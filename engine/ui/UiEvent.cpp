@@ -1,5 +1,7 @@
 #include "engine/ui/UiEvent.h"
 
+#include "engine/core/Json.h"
+
 #include <atomic>
 
 #include "engine/core/Component.h"
@@ -106,8 +108,9 @@ void UiEventBase::invokeBound(const std::optional<RemoteValue>& eventArg) const 
 
 namespace detail {
 
-std::string readBoundCalls(const Json& v, std::vector<BoundCall>& out, FieldReader& reader,
+std::string readBoundCalls(const ContentValue& content, std::vector<BoundCall>& out, FieldReader& reader,
                            const std::string& eventArgType) {
+  const Json& v = content.json();
   if (v.is_null()) return {};
   if (!v.is_array()) return "expected a list of calls, got " + jsonKindName(v);
   for (size_t i = 0; i < v.size(); ++i) {

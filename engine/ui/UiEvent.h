@@ -117,7 +117,7 @@ class UiEventT : public UiEventBase {
 using UiEvent = UiEventT<>;
 
 namespace detail {
-std::string readBoundCalls(const Json& v, std::vector<BoundCall>& out, FieldReader& reader,
+std::string readBoundCalls(const ContentValue& v, std::vector<BoundCall>& out, FieldReader& reader,
                            const std::string& eventArgType);
 void remapBoundCalls(std::vector<BoundCall>& calls, const ReferenceRemap& remap);
 }  // namespace detail
@@ -125,7 +125,7 @@ void remapBoundCalls(std::vector<BoundCall>& calls, const ReferenceRemap& remap)
 template <class... Args>
 struct FieldCodec<UiEventT<Args...>> {
   static constexpr bool kHasReferences = true;
-  static std::string read(const Json& v, UiEventT<Args...>& out, FieldReader& reader) {
+  static std::string read(const ContentValue& v, UiEventT<Args...>& out, FieldReader& reader) {
     std::vector<BoundCall> calls;
     if (auto err = detail::readBoundCalls(v, calls, reader, UiEventT<Args...>::argTypeName()); !err.empty()) {
       return err;

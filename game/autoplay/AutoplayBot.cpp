@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/EventTrace.h"
 #include "engine/core/World.h"
 #include "game/autoplay/LocalPlayer.h"
 #include "game/fireworks/GrenadeGas.h"

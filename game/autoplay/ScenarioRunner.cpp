@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/EventTrace.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
 #include "game/autoplay/LocalPlayer.h"

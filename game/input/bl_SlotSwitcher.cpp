@@ -31,11 +31,11 @@ void bl_SlotSwitcher::ChangeSlotEvent::remove(uint64_t id) {
 
 size_t bl_SlotSwitcher::ChangeSlotEvent::count() const { return switcherState().handlers.size(); }
 
-std::string FieldCodec<bl_SlotSwitcher::SlotData>::read(const Json& v, bl_SlotSwitcher::SlotData& out,
+std::string FieldCodec<bl_SlotSwitcher::SlotData>::read(const ContentValue& v, bl_SlotSwitcher::SlotData& out,
                                                         FieldReader& reader) {
-  if (!v.is_object()) return "expected {\"ItemName\": ..., \"Icon\": ...}, got " + jsonKindName(v);
+  if (!v.isObject()) return "expected {\"ItemName\": ..., \"Icon\": ...}, got " + jsonKindName(v);
   bl_SlotSwitcher::SlotData data;
-  for (const auto& [key, value] : v.items()) {
+  for (const auto& [key, value] : v.members()) {
     std::string err;
     if (key == "ItemName") {
       err = FieldCodec<std::string>::read(value, data.ItemName, reader);

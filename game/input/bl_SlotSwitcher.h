@@ -93,7 +93,7 @@ template <>
 struct FieldCodec<bl_SlotSwitcher::SlotData> {
   static constexpr bool kHasReferences = false;
   // {"ItemName": "Rifle", "Icon": "ui/rifle.png"}
-  static std::string read(const Json& v, bl_SlotSwitcher::SlotData& out, FieldReader& reader);
+  static std::string read(const ContentValue& v, bl_SlotSwitcher::SlotData& out, FieldReader& reader);
 };
 
 }  // namespace fw

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EventTrace.h"
 #include "engine/core/World.h"
 #include "game/autoplay/Scenario.h"
 #include "game/autoplay/ScenarioRunner.h"

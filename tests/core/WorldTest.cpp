@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/EventTrace.h"
 #include "engine/core/World.h"
 
 namespace fw {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/AudioListener.h"
+#include "engine/core/EventTrace.h"
 #include "engine/core/World.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "tests/audio/AudioTestSupport.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EventTrace.h"
 #include "engine/core/World.h"
 #include "game/net/OnlinePlay.h"
 #include "game/net/RoomJoiner.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/EventTrace.h"
 #include "tests/physics/PhysicsFixture.h"
 
 namespace fw {

@@ -2,6 +2,7 @@
 // peer's own player, not to whichever player copy happens to come first.
 #include <gtest/gtest.h>
 
+#include "engine/core/EventTrace.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "game/fireworks/FireworksParticleSoundSystem.h"
 #include "tests/fireworks_throw/FireworkPeers.h"

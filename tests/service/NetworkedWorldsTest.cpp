@@ -1,5 +1,6 @@
 // Two or three worlds in one process, each with its networking service, on
 // the in-memory network with a one-way delay, stepped in turn.
+#include "engine/core/EventTrace.h"
 #include "engine/core/World.h"
 #include "engine/physics/RigidBody.h"
 #include "service/engine/NetworkingService.h"
