@@ -1,13 +1,15 @@
-// The game program plays the village scenario headless and offline, as CI
-// runs it, and refuses bad scenarios before anything runs.
+// The game program plays the village and the city scenarios headless and
+// offline, as CI runs them, and refuses bad scenarios before anything runs.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -47,42 +49,98 @@ class PlayTest : public ::testing::Test {
   fs::path dir;
 };
 
+// What a scenario run that throws and lights one firecracker did, read
+// from its trace.
+struct FirecrackerRun {
+  int stepsOk = 0, stepsFailed = 0, pickUps = 0;
+  uint64_t cracker = 0;  // the thrown firecracker's object id
+  double thrownAt = -1, litAt = -1, burstAt = -1, removedAt = -1, lastT = 0;
+  std::vector<std::string> complaints;  // warning and error lines
+  std::vector<nlohmann::json> lines;
+};
+
+FirecrackerRun readFirecrackerRun(std::vector<nlohmann::json> lines) {
+  FirecrackerRun r;
+  for (const auto& line : lines) {
+    const std::string ev = line["ev"];
+    const double t = line["t"];
+    r.lastT = t;
+    if (ev == "step") (line["ok"].get<bool>() ? r.stepsOk : r.stepsFailed)++;
+    if (ev == "rpc_sent" && line["method"] == "PickUp") ++r.pickUps;
+    if (ev == "log" && line["level"] != "info") r.complaints.push_back(line["text"]);
+    if (ev == "created" && !line.contains("net") && line["name"] == "petasandefaultVariant(Clone)" && !r.cracker) {
+      r.cracker = line["id"];
+      r.thrownAt = t;
+    }
+    if (ev == "sound" && line.value("clip", "") == "sounds/fuse_hiss.ogg" && r.litAt < 0) r.litAt = t;
+    if (ev == "explosion_force" && r.cracker && line["id"] == r.cracker && r.burstAt < 0) r.burstAt = t;
+    if (ev == "destroyed" && !line.contains("net") && r.cracker && line["id"] == r.cracker) r.removedAt = t;
+  }
+  r.lines = std::move(lines);
+  return r;
+}
+
+void expectPickUpThrowLightBurstAndRemoval(const FirecrackerRun& r) {
+  EXPECT_TRUE(r.complaints.empty()) << r.complaints.front();
+  EXPECT_EQ(r.stepsFailed, 0);
+  EXPECT_GE(r.stepsOk, 10);
+  EXPECT_EQ(r.pickUps, 2) << "the firecracker item and the lighter";
+  ASSERT_GT(r.cracker, 0u) << "a firecracker was thrown";
+  EXPECT_GT(r.litAt, r.thrownAt) << "its fuse took the flame";
+  EXPECT_GT(r.burstAt, r.litAt) << "it burst";
+  EXPECT_GE(r.removedAt, r.burstAt) << "and was removed";
+}
+
 TEST_F(PlayTest, TheVillageScenarioWalksPicksUpThrowsLightsAndSeesTheBurstAndTheRemoval) {
   const std::string scenario = std::string(FW_SOURCE_DIR) + "/content/scenarios/village_firecracker.json";
   ASSERT_EQ(run("--headless --fast --offline --scene SampleScene --seconds 30 --script " + scenario + " --trace " +
                 (dir / "village.jsonl").string()),
             0)
       << read("err.txt");
-
-  int stepsOk = 0, stepsFailed = 0, pickUps = 0;
-  uint64_t cracker = 0;  // the thrown firecracker's object id
-  double thrownAt = -1, litAt = -1, burstAt = -1, removedAt = -1, lastT = 0;
-  std::vector<std::string> errors;
-  for (const auto& line : trace("village.jsonl")) {
-    const std::string ev = line["ev"];
-    const double t = line["t"];
-    lastT = t;
-    if (ev == "step") (line["ok"].get<bool>() ? stepsOk : stepsFailed)++;
-    if (ev == "rpc_sent" && line["method"] == "PickUp") ++pickUps;
-    if (ev == "log" && line["level"] == "error") errors.push_back(line["text"]);
-    if (ev == "created" && !line.contains("net") && line["name"] == "petasandefaultVariant(Clone)" && !cracker) {
-      cracker = line["id"];
-      thrownAt = t;
-    }
-    if (ev == "sound" && line.value("clip", "") == "sounds/fuse_hiss.ogg" && litAt < 0) litAt = t;
-    if (ev == "explosion_force" && cracker && line["id"] == cracker && burstAt < 0) burstAt = t;
-    if (ev == "destroyed" && !line.contains("net") && cracker && line["id"] == cracker) removedAt = t;
-  }
-  EXPECT_TRUE(errors.empty()) << errors.front();
-  EXPECT_EQ(stepsFailed, 0);
-  EXPECT_GE(stepsOk, 10);
-  EXPECT_EQ(pickUps, 2) << "the firecracker item and the lighter";
-  ASSERT_GT(cracker, 0u) << "a firecracker was thrown";
-  EXPECT_GT(litAt, thrownAt) << "its fuse took the flame";
-  EXPECT_GT(burstAt, litAt) << "it burst";
-  EXPECT_GE(removedAt, burstAt) << "and was removed";
+  const FirecrackerRun r = readFirecrackerRun(trace("village.jsonl"));
+  expectPickUpThrowLightBurstAndRemoval(r);
   // The scenario's quit ends the run at 15 s of its clock, before --seconds.
-  EXPECT_NEAR(lastT, 15 + 1.0 / 60, 0.02);
+  EXPECT_NEAR(r.lastT, 15 + 1.0 / 60, 0.02);
+}
+
+TEST_F(PlayTest, TheCityScenarioThrowsAtTheCratesAndTheBurstBreaksOneWhosePiecesThenGo) {
+  const std::string scenario = std::string(FW_SOURCE_DIR) + "/content/scenarios/kota_firecracker.json";
+  ASSERT_EQ(run("--headless --fast --offline --scene Kota --seconds 30 --script " + scenario + " --trace " +
+                (dir / "kota.jsonl").string()),
+            0)
+      << read("err.txt");
+  const FirecrackerRun r = readFirecrackerRun(trace("kota.jsonl"));
+  const auto loaded =
+      std::find_if(r.lines.begin(), r.lines.end(), [](const auto& l) { return l["ev"] == "scene_loaded"; });
+  ASSERT_NE(loaded, r.lines.end());
+  EXPECT_EQ((*loaded)["scene"], "Kota");
+  expectPickUpThrowLightBurstAndRemoval(r);
+
+  // Crates of the stack the firecracker was thrown at break in the burst,
+  // each once, into pieces that are removed with the crate before the end.
+  const uint64_t lastFrame = r.lines.back()["frame"];
+  std::map<std::string, int> breaks, pieces;
+  std::map<std::string, bool> propGone;
+  for (const auto& line : r.lines) {
+    const std::string ev = line["ev"];
+    if (ev == "broken") {
+      EXPECT_GE(line["t"].get<double>(), r.burstAt);
+      ++breaks[line["name"]];
+      EXPECT_EQ(line["pieces"], 8);
+    }
+    if (ev == "destroyed" && line["frame"] < lastFrame) {
+      const std::string name = line["name"];
+      if (name.ends_with(" piece")) ++pieces[name.substr(0, name.size() - 6)];
+      if (breaks.count(name)) propGone[name] = true;
+    }
+  }
+  ASSERT_FALSE(breaks.empty()) << "the burst broke nothing";
+  for (const auto& [name, times] : breaks) {
+    EXPECT_TRUE(name.starts_with("SquareCrate")) << name;
+    EXPECT_EQ(times, 1) << name;
+    EXPECT_EQ(pieces[name], 8) << name << "'s pieces";
+    EXPECT_TRUE(propGone[name]) << name;
+  }
 }
 
 TEST_F(PlayTest, BadScenariosAndOptionsEndTheProgramBeforeAnythingRuns) {
