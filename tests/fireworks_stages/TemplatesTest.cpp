@@ -1,5 +1,6 @@
 // The game's own rocket, chain and effect templates, loaded from content/ and
-// burnt through in an offline room: they climb, burst, and leave nothing behind.
+// burnt through in an offline room: rockets set down from the hand stand on
+// their fins and climb to burst high up; everything leaves nothing behind.
 #include "engine/core/EventTrace.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -13,6 +14,9 @@
 #include "service/engine/NetworkingService.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
 
 namespace fw {
 namespace {
@@ -51,7 +55,29 @@ struct Firework {
   std::string burst;  // the free-standing effect copy it leaves; empty: none
 };
 
-TEST(FireworkTemplates, EveryRocketAndChainClimbsBurstsAndLeavesNothingBehind) {
+// What the trace tells of one firework: where its burst was (the `created`
+// line of the effect copy) and whether its whistle played.
+struct FlightTrace {
+  World& world;
+  std::string effect;
+  std::optional<Vec3> burst;
+  bool whistled = false;
+  int listener = 0;
+  FlightTrace(World& w, std::string name) : world(w), effect(std::move(name)) {
+    listener = w.trace().addListener([this](const EventTrace::Fields& line) {
+      if (line["ev"] == "created" && !line.contains("net") && line["name"] == effect && !burst) {
+        const auto& p = line["position"];
+        burst = Vec3(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
+      }
+      if (line["ev"] == "sound" && line["clip"] == "sounds/rocket_whistle.ogg") whistled = true;
+    });
+  }
+  ~FlightTrace() { world.trace().removeListener(listener); }
+};
+
+bool upright(const SceneObject& o) { return glm::dot(o.transform().forward(), Vec3(0, 1, 0)) > std::cos(2 * kDeg2Rad); }
+
+TEST(FireworkTemplates, EveryRocketStandsClimbsBurstsHighAndLeavesNothingBehind) {
   const std::vector<Firework> table = {{"RoketMerah", "Eff_FireWorks_01_oneShot(Clone)"},
                                        {"RoketHijau", "Eff_FireWorks_02_oneShot(Clone)"},
                                        {"RoketBiru", "Eff_FireWorks_03_oneShot(Clone)"},
@@ -69,13 +95,25 @@ TEST(FireworkTemplates, EveryRocketAndChainClimbsBurstsAndLeavesNothingBehind) {
     Show show;
     World& w = *show.world;
     World::Scope scope(w);
-    // Rockets stand pointing at the sky; the chain lies on the ground.
-    const Quat up = f.name == "PetasanRenteng" ? identityRotation() : lookRotation({0, 1, 0}, {0, 0, 1});
-    SceneObject* fw = f.name == "RoketBeracap" ? &w.instantiate(f.name, Vec3(0, 0.5, 0), up)
-                                               : NetworkingService::of(w).instantiate(f.name, {0, 0.5, 0}, up);
+    const bool chain = f.name == "PetasanRenteng";
+    // Made as "Fire" makes it: at the hand, pointing where the player looks
+    // (level and a little down); the chain is made lying on the ground.
+    const Vec3 hand = chain ? Vec3(0, 0.5f, 0) : Vec3(0, 1.3f, 0);
+    const Quat aim = chain ? identityRotation() : eulerToRotation({25, 40, 0});
+    SceneObject* fw = f.name == "RoketBeracap" ? &w.instantiate(f.name, hand, aim)
+                                               : NetworkingService::of(w).instantiate(f.name, hand, aim);
     ASSERT_NE(fw, nullptr);
     const std::string clone = f.name + "(Clone)";
-    w.step(kFrame);
+    if (!chain) {
+      // Set down standing on its fins on the ground below the hand.
+      EXPECT_TRUE(upright(*fw));
+      EXPECT_NEAR(fw->transform().position().y, 0.35f, 0.02f);
+    }
+    for (int i = 0; i < int(1 / kFrame); ++i) w.step(kFrame);
+    const Vec3 stand = fw->transform().position();
+    if (!chain) {
+      EXPECT_TRUE(upright(*fw)) << "it stays up";
+    }
     SceneObject& flame = w.createObject("Flame");
     flame.setTag("tebakanbakar");
     for (Component* c : {static_cast<Component*>(fw->getComponent<PetasanRoket>()),
@@ -83,11 +121,21 @@ TEST(FireworkTemplates, EveryRocketAndChainClimbsBurstsAndLeavesNothingBehind) {
                          static_cast<Component*>(fw->getComponent<BeracapPetasanRoket>()),
                          static_cast<Component*>(fw->getComponent<petasanberacap>())})
       if (c) c->onParticleHit(flame);
-    bool burstSeen = false, soundOnBurst = false;
+    FlightTrace trace(w, f.burst);
+    Transform* bloom = f.name == "RoketPasKembang" ? fw->transform().find("Kembang") : nullptr;
+    Transform* trail = fw->transform().find("Asap");
+    bool burstSeen = false, soundOnBurst = false, trailWhileClimbing = false;
     float highest = 0;
     for (int i = 0; i < int(16 / kFrame); ++i) {
       w.step(kFrame);
-      if (SceneObject* r = w.findByName(clone)) highest = std::max(highest, r->transform().position().y);
+      SceneObject* r = w.findByName(clone);
+      if (r) {
+        const float y = r->transform().position().y;
+        if (y > stand.y + 5 && y > highest && trail) trailWhileClimbing |= trail->object().activeInHierarchy();
+        highest = std::max(highest, y);
+        // The rocket that blooms on itself bursts where it is.
+        if (bloom && bloom->object().activeSelf() && !trace.burst) trace.burst = r->transform().position();
+      }
       if (!f.burst.empty()) {
         if (SceneObject* b = w.findByName(f.burst)) {
           burstSeen = true;
@@ -95,10 +143,15 @@ TEST(FireworkTemplates, EveryRocketAndChainClimbsBurstsAndLeavesNothingBehind) {
         }
       }
     }
-    if (f.name == "PetasanRenteng") {
+    if (chain) {
       EXPECT_LT(highest, 3.0f);  // it jumps, it does not fly
     } else {
-      EXPECT_GT(highest, 8.0f);
+      ASSERT_TRUE(trace.burst.has_value()) << "no burst";
+      EXPECT_GE(trace.burst->y - stand.y, 25.0f);
+      EXPECT_LE(trace.burst->y - stand.y, 60.0f);
+      EXPECT_LT(glm::length(Vec2(trace.burst->x - stand.x, trace.burst->z - stand.z)), 3.0f) << "straight up";
+      EXPECT_TRUE(trailWhileClimbing);
+      EXPECT_TRUE(trace.whistled);
     }
     EXPECT_EQ(w.findByName(clone), nullptr);
     if (!f.burst.empty()) {
