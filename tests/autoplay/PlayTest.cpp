@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -141,6 +142,49 @@ TEST_F(PlayTest, TheCityScenarioThrowsAtTheCratesAndTheBurstBreaksOneWhosePieces
     EXPECT_EQ(pieces[name], 8) << name << "'s pieces";
     EXPECT_TRUE(propGone[name]) << name;
   }
+}
+
+TEST_F(PlayTest, ARocketSetDownInTheVillageStandsTakesTheFlameAndBurstsHighAboveItsStand) {
+  const std::string scenario = std::string(FW_SOURCE_DIR) + "/content/scenarios/village_rocket.json";
+  ASSERT_EQ(run("--headless --fast --offline --scene SampleScene --seconds 30 --script " + scenario + " --trace " +
+                (dir / "rocket.jsonl").string()),
+            0)
+      << read("err.txt");
+
+  int stepsFailed = 0, view = 0;
+  double setDownAt = -1, litAt = -1, leftAt = -1, burstAt = -1, removedAt = -1;
+  std::vector<double> stand, burst;  // the fuse's place at ignition; the burst effect's
+  std::vector<std::string> unexpected;
+  for (const auto& line : trace("rocket.jsonl")) {
+    const std::string ev = line["ev"];
+    const double t = line["t"];
+    if (ev == "step" && !line["ok"].get<bool>()) ++stepsFailed;
+    if (ev == "log" && line["level"] != "info") unexpected.push_back(line["text"]);
+    if (ev == "created" && line.contains("net") && line["template"] == "RoketMerah" && !view) {
+      view = line["view"];
+      setDownAt = t;
+    }
+    if (ev == "rpc_run" && view && line["view"] == view && line["method"] == "PhotosMenyala" && litAt < 0) litAt = t;
+    if (ev == "sound" && line["clip"] == "sounds/fuse_hiss.ogg" && stand.empty())
+      stand = line["position"].get<std::vector<double>>();
+    if (ev == "sound" && line["clip"] == "sounds/rocket_whistle.ogg" && leftAt < 0) leftAt = t;
+    if (ev == "created" && !line.contains("net") && line["template"] == "Eff_FireWorks_01_oneShot" && burstAt < 0) {
+      burstAt = t;
+      burst = line["position"].get<std::vector<double>>();
+    }
+    if (ev == "destroyed" && line.contains("net") && view && line["view"] == view) removedAt = t;
+  }
+  EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+  EXPECT_EQ(stepsFailed, 0);
+  ASSERT_GT(view, 0) << "a rocket was set down";
+  EXPECT_GT(litAt, setDownAt) << "its fuse took the flame";
+  EXPECT_GT(leftAt, litAt) << "it left its stand, whistling";
+  ASSERT_GT(burstAt, leftAt) << "it burst";
+  ASSERT_EQ(stand.size(), 3u);
+  ASSERT_EQ(burst.size(), 3u);
+  EXPECT_GE(burst[1] - stand[1], 25) << "high above its stand";
+  EXPECT_LT(std::hypot(burst[0] - stand[0], burst[2] - stand[2]), 3) << "straight up";
+  EXPECT_GT(removedAt, burstAt) << "and its owner removed it";
 }
 
 TEST_F(PlayTest, BadScenariosAndOptionsEndTheProgramBeforeAnythingRuns) {
