@@ -5,8 +5,10 @@
  * Once, when its copy is created, it turns the rocket upright (keeping the
  * hand's heading) and stands it on the first solid thing below the hand
  * within `groundReach` metres, its fins' feet `standHeight` below its
- * origin. Fins flat on the ground keep it up; on a slope it leans with the
- * ground. With nothing below it stays where it was made, upright, and falls
+ * origin. Where another rocket already stands there (holding "Fire" on one
+ * spot), it takes the nearest free spot a hand's breadth or two beside it.
+ * Fins flat on the ground keep it up; on a slope it leans with the ground.
+ * With nothing below it stays where it was made, upright, and falls
  * standing.
  *
  * Every peer's copy does this from the same creation placement, so they
@@ -15,6 +17,8 @@
  * colliders.
  */
 #pragma once
+
+#include <optional>
 
 #include "engine/core/World.h"
 
@@ -28,6 +32,11 @@ class RocketStand : public Component {
   static void describe(TypeBuilder<RocketStand>& t);
 
   void onCreate() override;
+
+ private:
+  // Where the fins would rest below `from`: the first solid thing that is
+  // not this rocket or the player; none when another rocket is in the way.
+  std::optional<Vec3> freeGroundBelow(Vec3 from) const;
 };
 
 }  // namespace fw

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "engine/core/EventTrace.h"
 #include "engine/physics/BoxCollider.h"
@@ -68,6 +69,29 @@ TEST_F(RocketStandPeers, StandsOnItsFinsWhateverTheHandsAngle) {
     EXPECT_LT(glm::length(rocket->transform().position() - placed), c.slope > 0 ? 0.5f : 0.02f);
     EXPECT_EQ(a.errors(), 0);
   }
+}
+
+TEST_F(RocketStandPeers, RocketsSetDownOnOneSpotStandSideBySide) {
+  Peer& a = addPeer("Ann", true);
+  ground(a);
+  std::vector<SceneObject*> rockets;
+  for (int i = 0; i < 4; ++i) {
+    rockets.push_back(instantiate(a, "RoketMerah", {0, 1.3f, 0}, eulerToRotation({30, 0, 0})));
+    ASSERT_NE(rockets.back(), nullptr);
+    step(1.0);  // one a second, as holding "Fire" sets them down
+  }
+  for (size_t i = 0; i < rockets.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Vec3 p = rockets[i]->transform().position();
+    EXPECT_NEAR(p.y, 0.36f, 0.02f) << "on the ground, not on another";
+    EXPECT_LT(tilt(*rockets[i]), 2.0f);
+    EXPECT_LT(glm::length(Vec2(p.x, p.z)), 0.7f) << "near the spot below the hand";
+    for (size_t j = 0; j < i; ++j) {
+      const Vec3 q = rockets[j]->transform().position();
+      EXPECT_GT(glm::length(Vec2(p.x - q.x, p.z - q.z)), 0.26f) << "fins clear of rocket " << j;
+    }
+  }
+  EXPECT_EQ(a.errors(), 0);
 }
 
 TEST_F(RocketStandPeers, SetDownByOnePeerRisesOnEveryPeerAndBurstsHighOnEach) {
