@@ -1,13 +1,16 @@
-// fw-village-load: the village, played alone, with N fireworks lit at once
-// around the square. Reports the time from start to the village's first
-// frame, CPU milliseconds per frame while they burn (median and worst), the
-// wall time per frame, and the peak memory of the process.
+// fw-village-load: the village (or another game scene: --scene Kota), played
+// alone, with N fireworks lit at once on its square. Reports the time from
+// start to the scene's first frame, CPU milliseconds per frame while they
+// burn (median and worst), the wall time per frame, draw calls and
+// triangles per frame, and the peak memory of the process.
 //
-//   fw-village-load [--fireworks 50] [--seconds 10] [--render null|offscreen]
-//                   [--resolution 1280x720]
+//   fw-village-load [--scene SampleScene] [--fireworks 50] [--seconds 10]
+//                   [--render null|offscreen] [--resolution 1280x720]
 //
 // With --render offscreen (needs a display: run it under xvfb-run) every
-// frame is drawn at the given resolution as the window would draw it.
+// frame is drawn at the given resolution as the window would draw it, seen
+// by the local player from where it spawns. bench/village/compare_scenes.py
+// runs it for the village and the city in turn and prints the ratios.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -51,6 +54,7 @@ double percentile(std::vector<double> v, double p) {
 }
 
 struct Options {
+  std::string scene = "SampleScene";
   int fireworks = 50;
   double seconds = 10;
   std::string render = "null";
@@ -62,7 +66,9 @@ bool parse(int argc, char** argv, Options& o) {
     const std::string a = argv[i];
     if (i + 1 >= argc) return false;
     const std::string v = argv[++i];
-    if (a == "--fireworks") {
+    if (a == "--scene") {
+      o.scene = v;
+    } else if (a == "--fireworks") {
       o.fireworks = std::stoi(v);
     } else if (a == "--seconds") {
       o.seconds = std::stod(v);
@@ -89,24 +95,25 @@ int main(int argc, char** argv) {
   Options o;
   if (!parse(argc, argv, o)) {
     std::fprintf(stderr,
-                 "usage: fw-village-load [--fireworks N] [--seconds S] [--render null|offscreen] "
+                 "usage: fw-village-load [--scene NAME] [--fireworks N] [--seconds S] [--render null|offscreen] "
                  "[--resolution WxH]\n");
     return 2;
   }
   fw::World world(fw::WorldOptions{
-      .headless = true, .name = "village", .launch = {{"render", o.render}, {"resolution", o.resolution}}});
+      .headless = true, .name = o.scene, .launch = {{"render", o.render}, {"resolution", o.resolution}}});
   fw::World::Scope scope(world);
   world.system<fw::AudioSystem>();
   world.system<fw::UiSystem>();
   world.system<fw::RenderSystem>();
   fw::startOfflineRoom(world);
-  world.loadScene("SampleScene");
+  world.loadScene(o.scene);
   const double dt = 1.0 / 60;
   world.step(dt);
   const double startMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   for (int i = 0; i < 119; ++i) world.step(dt);  // the items settle
 
-  // A ring of fireworks on the square, all lit in the same frame by a flame.
+  // A ring of fireworks on the square (the village's and the city's both
+  // hold it), all lit in the same frame by a flame.
   fw::NetworkingService& net = fw::NetworkingService::of(world);
   fw::SceneObject& flame = world.createObject("Flame");
   flame.setTag("tebakanbakar");
@@ -139,7 +146,8 @@ int main(int argc, char** argv) {
     if (line.value("ev", "") == "created" && line.value("name", "").find("Explosion") == 0) ++bursts;
     if (line.value("ev", "") == "created" && line.value("name", "").find("Eff_FireWorks") == 0) ++bursts;
   });
-  std::vector<double> cpu, wall;
+  std::vector<double> cpu, wall, draws, triangles;
+  const auto& render = world.system<fw::RenderSystem>();
   const int frames = int(o.seconds / dt);
   for (int i = 0; i < frames; ++i) {
     const double c0 = threadCpuMs();
@@ -147,15 +155,20 @@ int main(int argc, char** argv) {
     world.step(dt);
     cpu.push_back(threadCpuMs() - c0);
     wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - w0).count());
+    draws.push_back(render.stats().drawCalls);
+    triangles.push_back(render.stats().triangles);
   }
   int left = 0;
   for (const auto& f : lit) left += bool(f);
-  std::printf("fireworks %d, render %s %s, %d frames\n", o.fireworks, o.render.c_str(), o.resolution.c_str(), frames);
-  std::printf("start to first village frame: %.0f ms\n", startMs);
+  std::printf("scene %s, fireworks %d, render %s %s, %d frames\n", o.scene.c_str(), o.fireworks, o.render.c_str(),
+              o.resolution.c_str(), frames);
+  std::printf("start to first frame: %.0f ms\n", startMs);
   std::printf("cpu per frame: median %.2f ms, p99 %.2f ms, worst %.2f ms\n", percentile(cpu, 0.5),
               percentile(cpu, 0.99), percentile(cpu, 1.0));
   std::printf("wall per frame: median %.2f ms, p99 %.2f ms, worst %.2f ms\n", percentile(wall, 0.5),
               percentile(wall, 0.99), percentile(wall, 1.0));
+  std::printf("draw calls per frame: median %.0f, worst %.0f; triangles: median %.0f, worst %.0f\n",
+              percentile(draws, 0.5), percentile(draws, 1.0), percentile(triangles, 0.5), percentile(triangles, 1.0));
   std::printf("peak memory: %.1f MB; bursts %d; fireworks still there at the end: %d\n", peakMegabytes(), bursts, left);
   return 0;
 }

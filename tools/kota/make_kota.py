@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the city "Kota": content/scenes/Kota.json and its materials
-(content/resources/Kota/*.json).
+"""Writes the city "Kota": content/scenes/Kota.json, its materials
+(content/resources/Kota/*.json) and its window pictures
+(content/textures/kota/*.png).
 
     python3 tools/kota/make_kota.py            # rewrite both
     python3 tools/kota/make_kota.py --check    # exit 1 when they are out of date
+    python3 tools/kota/make_kota.py --stats    # what the city holds
 
 The scene file is what the game loads; this program is how it is made, so
 change the city here and run it again rather than editing the JSON.
@@ -22,23 +24,28 @@ import argparse
 import json
 import math
 import random
+import struct
 import sys
+import zlib
 from pathlib import Path
 
 REPO = Path(__file__).resolve().parents[2]
 SCENE = REPO / "content" / "scenes" / "Kota.json"
 MATERIALS = REPO / "content" / "resources" / "Kota"
+TEXTURES = REPO / "content" / "textures" / "kota"
 
 # ------------------------------------------------------------------ materials
 
 MATS = {}
 
 
-def material(name, color, emission=None, smoothness=None, shader=None):
+def material(name, color, emission=None, smoothness=None, shader=None, texture=None):
     m = {"type": "Material"}
     if shader:
         m["shader"] = shader
     m["color"] = color
+    if texture:
+        m["texture"] = texture
     if emission:
         m["emission"] = emission
     if smoothness is not None:
@@ -127,6 +134,113 @@ CANVAS = [material("StallRed", [0.7, 0.2, 0.15]), material("StallBlue", [0.2, 0.
 FRUIT = [material("FruitOrange", [0.9, 0.5, 0.1]), material("FruitGreen", [0.4, 0.7, 0.2]),
          material("FruitRed", [0.75, 0.12, 0.1])]
 MARKER = material("RecallMarker", [0.3, 0.6, 1], emission=[0.1, 0.25, 0.5])
+
+# ------------------------------------------------------------------ facades
+#
+# Rows of windows are pictures on one thin box per face of a building, not
+# a box per window: a lit picture (the wall in white, so the material's
+# colour shows, the glass dark) and an additive one in front of it with the
+# windows that have their lights on. Each picture is a grid of `cols` bays by
+# `floors` floors, 32 pixels a bay.
+
+TEXS = {}
+BAY = 32
+
+
+def png(width, height, rgba_rows):
+    """PNG bytes of rows given top row first, each a bytes of width * 4."""
+    raw = b"".join(b"\0" + row for row in rgba_rows)
+
+    def chunk(kind, data):
+        c = kind + data
+        return struct.pack(">I", len(data)) + c + struct.pack(">I", zlib.crc32(c) & 0xFFFFFFFF)
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def grid_texture(name, cols, floors, cell):
+    """cell(col, floor, x, y) -> (r, g, b, a) for a pixel of a bay, x and y
+    from the bay's bottom-left, floor 0 at the bottom."""
+    rows = []
+    for py in range(floors * BAY - 1, -1, -1):
+        f, y = divmod(py, BAY)
+        row = bytearray()
+        for px in range(cols * BAY):
+            c, x = divmod(px, BAY)
+            row += bytes(cell(c, f, x, y))
+        rows.append(bytes(row))
+    TEXS[name] = png(cols * BAY, floors * BAY, rows)
+    return "textures/kota/%s.png" % name
+
+
+def in_window(x, y, wide):
+    return (4 if wide else 7) <= x < (28 if wide else 25) and 7 <= y < 27
+
+
+def facade_textures(kind, cols, floors, wide=False, glass=(26, 32, 44), variants=3, lit_share=0.5, cool_share=0.12,
+                    ground_dark=True):
+    """The wall picture and `variants` glow pictures of a grid; returns
+    (wall texture, [glow materials])."""
+    def wall(c, f, x, y):
+        if in_window(x, y, wide):
+            return (*glass, 255)
+        if in_window(x, y + 2, wide) or (wide and (x == 3 or x == 28) and 7 <= y < 27):
+            return (150, 150, 150, 255)  # sill and frame
+        return (255, 255, 255, 255)
+
+    wall_tex = grid_texture("%s%dx%d" % (kind, cols, floors), cols, floors, wall)
+    glows = []
+    for v in range(variants):
+        pick = random.Random("%s%d%d%d" % (kind, cols, floors, v))
+        lights = {}
+        for f in range(floors):
+            for c in range(cols):
+                roll = pick.random()
+                if f == 0 and ground_dark:
+                    roll = 1
+                lights[(c, f)] = ((255, 196, 110) if roll < lit_share else
+                                  (130, 165, 235) if roll < lit_share + cool_share else None)
+
+        def glow(c, f, x, y, lights=lights):
+            col = lights[(c, f)]
+            if not col or not in_window(x, y, wide):
+                return (0, 0, 0, 255)
+            # A little brighter towards the top of the pane, as under a ceiling lamp.
+            k = 0.75 + 0.25 * (y - 7) / 20
+            return (int(col[0] * k), int(col[1] * k), int(col[2] * k), 255)
+
+        tex = grid_texture("%s%dx%dGlow%d" % (kind, cols, floors, v), cols, floors, glow)
+        glows.append(material("%s%dx%dGlow%d" % (kind, cols, floors, v), [1, 1, 1], shader="Additive",
+                              texture=tex))
+    return wall_tex, glows
+
+
+FACADE_MATS = {}
+
+
+def facade_parts(kind, wall_mat, cols, floors, width, height, z_face, y0, wide=False, glass=None,
+                 lit_share=0.5, ground_dark=True, rot=None):
+    """The two boxes that draw a face's windows, centred across `width`, from
+    y0 up `height`, on the plane z = z_face (its outer side facing -z when z_face < 0)."""
+    key = (kind, cols, floors)
+    if key not in FACADE_MATS:
+        FACADE_MATS[key] = facade_textures(kind, cols, floors, wide=wide, glass=glass or (26, 32, 44),
+                                           lit_share=lit_share, ground_dark=ground_dark)
+    wall_tex, glows = FACADE_MATS[key]
+    wall_name = "%s%dx%d%s" % (kind, cols, floors, wall_mat.split("/")[1])
+    if wall_name not in MATS:
+        material(wall_name, MATS[wall_mat.split("/")[1]]["color"], texture=wall_tex, smoothness=0.25)
+    out = 1 if z_face > 0 else -1
+    yaw = math.radians(rot[1]) if rot else 0.0
+
+    def at(zz):  # the point (0, zz) of the face's own frame, turned by its yaw
+        return [zz * math.sin(yaw), y0 + height / 2, zz * math.cos(yaw)]
+
+    COUNTS["facades"] = COUNTS.get("facades", 0) + 1
+    return [part("Facade", at(z_face), box(width, height, 0.06), "Kota/" + wall_name, rot=rot),
+            part("Glow", at(z_face + out * 0.04), box(width, height, 0.02), rng.choice(glows), rot=rot)]
+
 
 # ------------------------------------------------------------------ helpers
 
@@ -283,11 +397,12 @@ def shop(x, z, face, w=10.0, d=12.0, floors=3):
     wall = rng.choice(WALLS)
     ch = [part("Walls", [0, h / 2, 0], box(w, h, d), wall),
           part("Parapet", [0, h + 0.3, 0], box(w + 0.2, 0.6, d + 0.2), FLATROOF),
-          part("ShopWindow", [0, 1.5, -d / 2 - 0.05], box(w - 2.5, 2.4, 0.1), SHOPWIN),
+          part("ShopWindow", [-0.6, 1.5, -d / 2 - 0.05], box(w - 2.6, 2.4, 0.1), SHOPWIN),
           part("Door", [w / 2 - 0.9, 1.1, -d / 2 - 0.04], box(1.0, 2.2, 0.08), DOOR),
           part("Awning", [0, 3.0, -d / 2 - 0.8], box(w - 0.6, 0.12, 1.7), rng.choice(AWNINGS), rot=[-12, 0, 0]),
           part("Sign", [0, 3.75, -d / 2 - 0.06], box(w * 0.6, 0.6, 0.12), rng.choice(SIGNS))]
-    ch += window_grid(w, floors, 3.2, -d / 2 - 0.05, 0.55, first_floor=1, spacing=3.0)
+    ch += facade_parts("Shop", wall, 3, floors - 1, w - 0.4, (floors - 1) * 3.2, -d / 2 - 0.04, 3.2, lit_share=0.55,
+                       ground_dark=False)
     building_root(unique("Shop"), x, z, face, w, h + 0.6, d, ch)
 
 
@@ -297,9 +412,10 @@ def apartment(x, z, face, w=30.0, d=12.0, floors=7):
     ch = [part("Walls", [0, h / 2, 0], box(w, h, d), wall),
           part("Parapet", [0, h + 0.4, 0], box(w + 0.2, 0.8, d + 0.2), FLATROOF),
           part("WaterTank", [w * 0.3, h + 1.6, d * 0.1], cyl(1.2, 2.4, 12), METAL),
-          part("Entrance", [0, 1.3, -d / 2 - 0.05], box(2.4, 2.6, 0.1), SHOPWIN)]
-    ch += window_grid(w, floors, 3.0, -d / 2 - 0.05, 0.5, first_floor=1, spacing=3.4)
-    ch += window_grid(w, floors, 3.0, d / 2 + 0.05, 0.45, first_floor=1, spacing=3.4)
+          part("Entrance", [0, 1.3, -d / 2 - 0.1], box(2.4, 2.6, 0.1), SHOPWIN)]
+    cols = int(w // 3.4)
+    for zf in (-d / 2 - 0.04, d / 2 + 0.04):
+        ch += facade_parts("Apartment", wall, cols, floors, cols * 3.4, h, zf, 0, lit_share=0.5)
     building_root(unique("Apartment"), x, z, face, w, h + 0.8, d, ch)
 
 
@@ -307,27 +423,24 @@ def tower(x, z, face, w=20.0, floors=14):
     h = floors * 3.2
     ch = [part("Walls", [0, h / 2, 0], box(w, h, w), GLASSWALL),
           part("Crown", [0, h + 0.6, 0], box(w + 0.4, 1.2, w + 0.4), CONCRETE),
-          part("Lobby", [0, 2.0, -w / 2 - 0.05], box(w * 0.6, 3.6, 0.1), SHOPWIN),
+          part("Lobby", [0, 2.0, -w / 2 - 0.1], box(w * 0.6, 3.6, 0.1), SHOPWIN),
           part("Beacon", [0, h + 3.2, 0], sphere(0.35, 10, 6), TAILLIGHT),
           part("Mast", [0, h + 1.6, 0], cyl(0.08, 3.2, 6), METAL)]
-    # Office floors: bands of light round the tower, some floors dark.
-    for f in range(2, floors):
-        if rng.random() < 0.3:
-            continue
-        y = f * 3.2 + 1.6
-        for side in range(4):
-            yaw = side * 90
-            dx, dz = [(0, -1), (-1, 0), (0, 1), (1, 0)][side]
-            ch.append(part("Band", [dx * (w / 2 + 0.05), y, dz * (w / 2 + 0.05)], box(w - 1.5, 1.3, 0.1), BAND_LIT,
-                           rot=[0, yaw, 0]))
-            COUNTS["bands"] = COUNTS.get("bands", 0) + 1
+    # Office floors on all four faces; one grid, turned to each face.
+    cols = 6
+    for side in range(4):
+        yaw = side * 90
+        # The part's own -z side faces out: local -z turned by yaw.
+        ch += facade_parts("Office", CONCRETE, cols, floors - 1, w - 1.0, h - 3.2, -w / 2 - 0.04, 3.2, wide=True,
+                           glass=(20, 26, 36), lit_share=0.45, rot=[0, yaw, 0])
     building_root(unique("Tower"), x, z, face, w, h + 1.2, w, ch)
 
 
 def market_hall(x, z):
     w, d, h = 36.0, 24.0, 7.0
     ch = [part("Walls", [0, h / 2, 0], box(w, h, d), WALLS[5]),
-          part("Roof", [0, h, 0], cyl(d / 2 + 0.6, w + 1.0, 24), MARKETROOF, rot=[0, 0, 90], scale=[0.45, 1, 1]),
+          part("Roof", [0, h, 0], cyl(d / 2, w + 1.0, 24), MARKETROOF, rot=[0, 0, 90], scale=[0.45, 1, 1]),
+          part("Eaves", [0, h + 0.1, -d / 2 - 0.5], box(w + 1.0, 0.2, 1.2), MARKETROOF),
           part("Entrance", [0, 2.6, -d / 2 - 0.05], box(8, 5.2, 0.1), SHOPWIN),
           part("Sign", [0, 6.2, -d / 2 - 0.08], box(12, 1.2, 0.14), SIGNS[3])]
     for side in (-1, 1):
@@ -344,32 +457,30 @@ def market_hall(x, z):
 
 
 def lamp(x, z, yaw, tall=5.0):
-    """A street lamp: its head leans over the local +z side."""
+    """A street lamp, the post itself its root; the head leans over the local +z side."""
     name = unique("Lamp")
-    add(obj(name, [x, SLAB, z], [0, yaw, 0], [capcol(0.12, tall, [0, tall / 2, 0])], [
-        part("Post", [0, tall / 2, 0], cyl(0.09, tall, 8), POST),
-        part("Arm", [0, tall - 0.1, 0.45], box(0.1, 0.1, 0.9), POST),
-        obj("Head", [0, tall - 0.22, 0.85], None, [
-            mr(box(0.36, 0.14, 0.6), BULB),
+    add(obj(name, [x, SLAB + tall / 2, z], [0, yaw, 0], [mr(cyl(0.09, tall, 8), POST), capcol(0.12, tall)], [
+        obj("Head", [0, tall / 2 - 0.15, 0.55], None, [
+            mr(box(0.36, 0.16, 1.2), BULB),
             {"type": "PointLight", "color": [1, 0.8, 0.5, 1], "intensity": 1.5, "range": 13}]),
-        part("Pool", [0, 0.02, 1.2], cyl(4.5, 0.02, 20), POOL),
+        part("Pool", [0, 0.02 - tall / 2, 1.0], cyl(4.5, 0.02, 20), POOL),
     ]), "lamps")
 
 
 def tree(x, z, kind=None, size=None):
+    """A tree, its trunk the root."""
     kind = kind or rng.choice(["cone", "round"])
     s = size or rng.uniform(0.85, 1.2)
     name = unique("Tree")
     if kind == "cone":
-        ch = [part("Trunk", [0, 1.1, 0], cyl(0.22, 2.2, 10), TRUNK),
-              part("Leaves", [0, 3.2, 0], cone(1.6, 3.4, 12), LEAVES),
-              part("Top", [0, 4.5, 0], cone(1.1, 2.2, 12), LEAVES)]
+        trunk = 2.2
+        ch = [part("Leaves", [0, 2.1, 0], cone(1.6, 3.4, 12), LEAVES),
+              part("Top", [0, 3.4, 0], cone(1.1, 2.2, 12), LEAVES)]
     else:
-        ch = [part("Trunk", [0, 1.4, 0], cyl(0.2, 2.8, 10), TRUNK),
-              part("Crown", [0, 3.9, 0], sphere(2.0, 14, 10), LEAVES2),
-              part("Crown2", [0.8, 3.3, 0.4], sphere(1.3, 14, 10), LEAVES2)]
-    add(obj(name, [x, SLAB, z], [0, rng.uniform(0, 360), 0], [capcol(0.3, 4.0, [0, 2.0, 0])], ch,
-            scale=[s, s, s]), "trees")
+        trunk = 2.8
+        ch = [part("Crown", [0, 2.5, 0], sphere(2.0, 14, 10), LEAVES2)]
+    add(obj(name, [x, SLAB + trunk / 2 * s, z], [0, rng.uniform(0, 360), 0],
+            [mr(cyl(0.21, trunk, 10), TRUNK), capcol(0.3, trunk)], ch, scale=[s, s, s]), "trees")
 
 
 def bench(x, z, yaw):
@@ -407,21 +518,17 @@ def carton(x, y, z, yaw=0.0):
 
 
 def car(x, z, yaw, y=0.0):
-    """A small car, its front along local +z."""
+    """A small car, its front along local +z; the root is its lower body."""
     paint = rng.choice(CARS)
-    ch = [part("Body", [0, 0.55, 0], box(1.7, 0.7, 3.9), paint),
-          part("Cabin", [0, 1.15, -0.2], box(1.5, 0.55, 2.1), paint),
-          part("Glass", [0, 1.15, -0.2], box(1.54, 0.42, 2.14), CARGLASS),
-          part("LightL", [-0.55, 0.6, 1.96], box(0.35, 0.15, 0.04), HEADLIGHT),
-          part("LightR", [0.55, 0.6, 1.96], box(0.35, 0.15, 0.04), HEADLIGHT),
-          part("TailL", [-0.6, 0.65, -1.96], box(0.3, 0.14, 0.04), TAILLIGHT),
-          part("TailR", [0.6, 0.65, -1.96], box(0.3, 0.14, 0.04), TAILLIGHT)]
-    for wx in (-0.82, 0.82):
-        for wz in (-1.25, 1.25):
-            ch.append(part("Wheel", [wx, 0.32, wz], cyl(0.32, 0.24, 14), TYRE, rot=[0, 0, 90]))
-    add(obj(unique("Car"), [x, y, z], [0, yaw, 0],
-            [boxcol([1.7, 1.1, 3.9], [0, 0.75, 0]), body(60, 0.05, 0.3), {"type": "ReturnFromFall"}], ch),
-        "cars")
+    ch = [part("Cabin", [0, 0.6, -0.2], box(1.5, 0.5, 2.1), CARGLASS),
+          part("Roof", [0, 0.88, -0.25], box(1.46, 0.08, 1.9), paint),
+          part("Lights", [0, 0.05, 1.96], box(1.4, 0.14, 0.04), HEADLIGHT),
+          part("Tail", [0, 0.1, -1.96], box(1.4, 0.12, 0.04), TAILLIGHT),
+          part("AxleFront", [0, -0.23, 1.25], cyl(0.32, 1.78, 14), TYRE, rot=[0, 0, 90]),
+          part("AxleRear", [0, -0.23, -1.25], cyl(0.32, 1.78, 14), TYRE, rot=[0, 0, 90])]
+    add(obj(unique("Car"), [x, y + 0.55, z], [0, yaw, 0],
+            [mr(box(1.7, 0.7, 3.9), paint), boxcol([1.7, 1.1, 3.9], [0, 0.0, 0]), body(60, 0.05, 0.3),
+             {"type": "ReturnFromFall"}], ch), "cars")
 
 
 def cart(x, z, yaw, y=SLAB):
@@ -469,10 +576,10 @@ def ground():
     for s in STREETS:
         for i in range(len(STREETS) - 1):
             a, b = STREETS[i] + 7, STREETS[i + 1] - 7
-            for k in range(4):
-                t = a + (b - a) * (k + 0.5) / 4
-                add(part(unique("Dash"), [t, 0.01, s], box(4, 0.02, 0.18), ROADLINE), "dashes")
-                add(part(unique("Dash"), [s, 0.01, t], box(4, 0.02, 0.18), ROADLINE, rot=[0, 90, 0]), "dashes")
+            for k in range(2):
+                t = a + (b - a) * (k + 0.5) / 2
+                add(part(unique("Dash"), [t, 0.01, s], box(8, 0.02, 0.18), ROADLINE), "dashes")
+                add(part(unique("Dash"), [s, 0.01, t], box(8, 0.02, 0.18), ROADLINE, rot=[0, 90, 0]), "dashes")
     # Crossings on the four streets round the square.
     for (cx, cz, along_x) in [(0, -30, True), (0, 30, True), (-30, 0, False), (30, 0, False)]:
         for k in range(9):
@@ -493,12 +600,16 @@ def slab(name, cx, cz, mat):
 
 def block_lamps(cx, cz, per_side=2):
     # On the pavement, the head leaning over the road.
+    # Every street has lamps along one side: the north and east sides of
+    # each block, and the south and west ones along the city's edge.
     offs = [-12.0, 12.0] if per_side == 2 else [-15.0, 0.0, 15.0]
     for o in offs:
-        lamp(cx + o, cz - HALF + 0.8, 180)  # south side: head toward -z
         lamp(cx + o, cz + HALF - 0.8, 0)
-        lamp(cx - HALF + 0.8, cz + o, -90)
         lamp(cx + HALF - 0.8, cz + o, 90)
+        if cz == CENTRES[0]:
+            lamp(cx + o, cz - HALF + 0.8, 180)  # head toward -z
+        if cx == CENTRES[0]:
+            lamp(cx - HALF + 0.8, cz + o, -90)
 
 
 # ------------------------------------------------------------------ blocks
@@ -765,6 +876,8 @@ HEADER = """// The city "Kota" at night: streets and pavements round 25 blocks, 
 def render():
     OBJECTS.clear()
     COUNTS.clear()
+    TEXS.clear()
+    FACADE_MATS.clear()
     rng.seed(2027)
     city()
     play()
@@ -772,7 +885,7 @@ def render():
     # One root object a line keeps diffs readable.
     text = text.replace('{"objects":[{', '{"objects":[\n{', 1).replace('},{"name"', '},\n{"name"') + "\n"
     mats = {name: json.dumps(m, indent=1) + "\n" for name, m in MATS.items()}
-    return text, mats
+    return text, mats, dict(TEXS)
 
 
 def main():
@@ -780,7 +893,7 @@ def main():
     ap.add_argument("--check", action="store_true", help="only compare with the files in content/")
     ap.add_argument("--stats", action="store_true", help="print what the city holds")
     args = ap.parse_args()
-    text, mats = render()
+    text, mats, texs = render()
     if args.stats:
         for k in sorted(COUNTS):
             if not k.startswith("#"):
@@ -793,7 +906,12 @@ def main():
             p = MATERIALS / (name + ".json")
             if not p.exists() or p.read_text() != body_:
                 stale.append(str(p))
+        for name, data in texs.items():
+            p = TEXTURES / (name + ".png")
+            if not p.exists() or p.read_bytes() != data:
+                stale.append(str(p))
         extra = [str(p) for p in MATERIALS.glob("*.json") if p.stem not in mats] if MATERIALS.exists() else []
+        extra += [str(p) for p in TEXTURES.glob("*.png") if p.stem not in texs] if TEXTURES.exists() else []
         if stale or extra:
             print("out of date (run tools/kota/make_kota.py): " + " ".join(stale + extra), file=sys.stderr)
             return 1
@@ -805,6 +923,12 @@ def main():
             p.unlink()
     for name, body_ in mats.items():
         (MATERIALS / (name + ".json")).write_text(body_)
+    TEXTURES.mkdir(parents=True, exist_ok=True)
+    for p in TEXTURES.glob("*.png"):
+        if p.stem not in texs:
+            p.unlink()
+    for name, data in texs.items():
+        (TEXTURES / (name + ".png")).write_bytes(data)
     return 0
 
 
