@@ -17,9 +17,9 @@ const std::vector<GlyphQuad>& TextMesh::glyphs() const {
   if (!font || text.empty() || fontSize <= 0) return glyphs_;
   font->layout(text, fontSize, alignment, glyphs_);
   const Vec2 size = font->measure(text, fontSize);
-  const int a = int(anchor);
   // Layout puts the top-left at the origin; move the anchor point there.
-  const Vec2 shift(-size.x * float(a % 3) / 2, size.y * float(a / 3) / 2);
+  const Vec2 f = textAnchorFraction(anchor);
+  const Vec2 shift(-size.x * f.x, size.y * (1 - f.y));
   const float k = characterSize / 100;
   for (GlyphQuad& g : glyphs_) {
     g.min = (g.min + shift) * k;
@@ -33,16 +33,7 @@ void TextMesh::describe(TypeBuilder<TextMesh>& t) {
       .field("fontSize", &TextMesh::fontSize)
       .field("characterSize", &TextMesh::characterSize)
       .field("color", &TextMesh::color)
-      .enumField("anchor", &TextMesh::anchor,
-                 {{"UpperLeft", TextAnchor::UpperLeft},
-                  {"UpperCenter", TextAnchor::UpperCenter},
-                  {"UpperRight", TextAnchor::UpperRight},
-                  {"MiddleLeft", TextAnchor::MiddleLeft},
-                  {"MiddleCenter", TextAnchor::MiddleCenter},
-                  {"MiddleRight", TextAnchor::MiddleRight},
-                  {"LowerLeft", TextAnchor::LowerLeft},
-                  {"LowerCenter", TextAnchor::LowerCenter},
-                  {"LowerRight", TextAnchor::LowerRight}})
+      .enumField("anchor", &TextMesh::anchor, textAnchorNames())
       .enumField("alignment", &TextMesh::alignment,
                  {{"Left", TextAlign::Left}, {"Center", TextAlign::Center}, {"Right", TextAlign::Right}})
       .field("faceCamera", &TextMesh::faceCamera);

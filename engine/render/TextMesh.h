@@ -18,21 +18,10 @@
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/TextAnchor.h"
 #include "engine/render/Font.h"
 
 namespace fw {
-
-enum class TextAnchor {
-  UpperLeft,
-  UpperCenter,
-  UpperRight,
-  MiddleLeft,
-  MiddleCenter,
-  MiddleRight,
-  LowerLeft,
-  LowerCenter,
-  LowerRight
-};
 
 class TextMesh : public Component {
  public:

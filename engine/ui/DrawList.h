@@ -17,8 +17,8 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Math.h"
+#include "engine/core/TextAnchor.h"
 #include "engine/ui/Rect.h"
-#include "engine/ui/TextAnchor.h"
 
 namespace fw {
 

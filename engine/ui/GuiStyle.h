@@ -17,7 +17,7 @@
 #include <string>
 
 #include "engine/core/Color.h"
-#include "engine/ui/TextAnchor.h"
+#include "engine/core/TextAnchor.h"
 
 namespace fw {
 

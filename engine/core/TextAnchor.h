@@ -1,5 +1,6 @@
 /*
- * Where text sits in its rectangle, shared by text labels and GUI styles.
+ * Where text sits in its rectangle, shared by text labels, GUI styles and
+ * text placed in the world.
  * Content files write the names ("MiddleLeft").
  */
 #pragma once
