@@ -13,7 +13,8 @@
 namespace fw {
 
 [[maybe_unused]] static const bool declaredCapture = LaunchOptions::declare(
-    {"audio-capture", "FILE", "mix every sound into FILE (WAV, 48 kHz stereo), following the game's clock"});
+    {"audio-capture", "FILE", "mix every sound into FILE (WAV, 48 kHz stereo), following the game's clock",
+     LaunchOptions::notEmpty("a file name")});
 [[maybe_unused]] static const bool declaredDevice =
     LaunchOptions::declare({"audio-device", "NAME", "play sound through this device instead of the default one"});
 

@@ -95,13 +95,19 @@ GameCommandLine parseGameCommandLine(const std::vector<std::string>& args) {
       cl.seed = seed;
     } else if (name == "trace") {
       if (takeValue("a file name")) cl.trace = value;
+      if (cl.trace.empty()) fail("--trace needs a file name");
     } else if (name == "data-dir") {
       if (takeValue("a folder")) cl.dataDir = value;
+      if (cl.dataDir.empty()) fail("--data-dir needs a folder");
     } else if (const LaunchOption* option = LaunchOptions::find(name)) {
       if (option->valueName.empty()) {
         noValue();
         cl.launch[name] = "1";
       } else if (takeValue(option->valueName.c_str())) {
+        // Refused here, before anything runs: a layer reading it later
+        // would fall back to a default without a word.
+        if (const std::string why = option->check ? option->check(value) : ""; !why.empty())
+          fail("--" + name + " " + why);
         cl.launch[name] = value;
       }
     } else {

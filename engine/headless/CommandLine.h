@@ -2,8 +2,8 @@
  * The game program's command line:
  *   fireworks [--headless] [--scene NAME] [--frames N | --seconds S] [--dt SECONDS]
  *             [--seed N] [--trace FILE] [--data-dir DIR] [--fast] [--help] [--version]
- * plus the options layers declare (LaunchOptions). Parsing never exits; the
- * program decides what to print.
+ * plus the options layers declare (LaunchOptions), each value checked as its
+ * option says. Parsing never exits; the program decides what to print.
  */
 #pragma once
 

@@ -1,9 +1,9 @@
 #include "engine/input/InputSystem.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <set>
 
+#include "engine/core/LaunchOptions.h"
 #include "engine/core/World.h"
 #include "engine/input/KeyNames.h"
 #include "engine/input/SdlInput.h"
@@ -35,9 +35,7 @@ InputEvent touchEvent(int finger, Vec2 pos, TouchAction action) {
 glm::vec2 parseSize(const std::map<std::string, std::string>& launch) {
   const auto it = launch.find("resolution");
   int w = 0, h = 0;
-  if (it != launch.end() && std::sscanf(it->second.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0) {
-    return {float(w), float(h)};
-  }
+  if (it != launch.end() && parsePixelSize(it->second, w, h)) return {float(w), float(h)};
   return {1280, 720};
 }
 

@@ -17,8 +17,10 @@ namespace fw {
 
 [[maybe_unused]] static const bool declaredWindowOptions =
     LaunchOptions::declare({"fullscreen", "", "start in fullscreen (F11 or Alt+Return toggles it)"}) &&
-    LaunchOptions::declare({"vsync", "on|off", "wait for the display between frames (default on)"}) &&
-    LaunchOptions::declare({"fps-cap", "N", "draw at most N frames a second"});
+    LaunchOptions::declare(
+        {"vsync", "on|off", "wait for the display between frames (default on)", LaunchOptions::oneOf({"on", "off"})}) &&
+    LaunchOptions::declare({"fps-cap", "N", "draw at most N frames a second (0: no cap)",
+                            LaunchOptions::wholeNumber(0, "frames a second")});
 
 WindowOptions WindowOptions::fromLaunch(const std::map<std::string, std::string>& launch) {
   WindowOptions o;
@@ -26,10 +28,7 @@ WindowOptions WindowOptions::fromLaunch(const std::map<std::string, std::string>
     const auto it = launch.find(key);
     return it == launch.end() ? nullptr : &it->second;
   };
-  if (const std::string* r = get("resolution")) {
-    int w = 0, h = 0;
-    if (std::sscanf(r->c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0) o.width = w, o.height = h;
-  }
+  if (const std::string* r = get("resolution")) parsePixelSize(*r, o.width, o.height);
   const auto truthy = [](const std::string& v) { return v.empty() || v == "1" || v == "on" || v == "true"; };
   if (const std::string* f = get("fullscreen")) o.fullscreen = truthy(*f);
   if (const std::string* v = get("vsync")) o.vsync = truthy(*v);

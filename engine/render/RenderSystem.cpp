@@ -23,19 +23,19 @@ namespace fw {
 namespace {
 
 [[maybe_unused]] const bool declaredRenderOptions =
-    LaunchOptions::declare({"screenshot", "FILE", "write a PNG of the last frame when the run ends"}) &&
-    LaunchOptions::declare({"resolution", "WxH", "window or offscreen size in pixels (default 1280x720)"}) &&
-    LaunchOptions::declare({"render", "offscreen|null", "draw offscreen without a window, or not at all"});
+    LaunchOptions::declare({"screenshot", "FILE", "write a PNG of the last frame when the run ends",
+                            LaunchOptions::notEmpty("a file name")}) &&
+    LaunchOptions::declare(
+        {"resolution", "WxH", "window or offscreen size in pixels (default 1280x720)", LaunchOptions::pixelSize()}) &&
+    LaunchOptions::declare({"render", "offscreen|null", "draw offscreen without a window, or not at all",
+                            LaunchOptions::oneOf({"offscreen", "null"})});
 
 glm::ivec2 parseResolution(const std::map<std::string, std::string>& launch, World& world) {
   glm::ivec2 size(1280, 720);
   const auto it = launch.find("resolution");
   if (it == launch.end()) return size;
-  int w = 0, h = 0;
-  char tail = 0;
-  if (std::sscanf(it->second.c_str(), "%dx%d%c", &w, &h, &tail) == 2 && w > 0 && h > 0 && w <= 16384 && h <= 16384) {
-    return {w, h};
-  }
+  // The command line refuses a bad size; this is for worlds set up in code.
+  if (parsePixelSize(it->second, size.x, size.y)) return size;
   world.log().warning("resolution \"" + it->second + "\" is not WIDTHxHEIGHT; drawing at 1280x720");
   return size;
 }

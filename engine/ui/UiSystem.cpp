@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <functional>
 
 #include "engine/core/World.h"
@@ -21,9 +20,8 @@
 
 namespace fw {
 
-[[maybe_unused]] static const bool declaredScreenSize =
-    LaunchOptions::declare({"screen-size", "WxH", "screen size the interface lays out for in headless runs"});
-
+[[maybe_unused]] static const bool declaredScreenSize = LaunchOptions::declare(
+    {"screen-size", "WxH", "screen size the interface lays out for in headless runs", LaunchOptions::pixelSize()});
 
 namespace {
 
@@ -81,7 +79,7 @@ UiSystem::UiSystem(World& world)
     : world_(world), gui_(std::make_unique<GuiContext>(*this)), keyboard_(std::make_unique<TouchKeyboard>()) {
   if (auto it = world.options().launch.find("screen-size"); it != world.options().launch.end()) {
     int w = 0, h = 0;
-    if (std::sscanf(it->second.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0) screen_ = Vec2(float(w), float(h));
+    if (parsePixelSize(it->second, w, h)) screen_ = Vec2(float(w), float(h));
   }
 }
 

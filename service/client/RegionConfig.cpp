@@ -36,6 +36,12 @@ void RegionConfig::setAddress(std::string_view code, std::string address) {
   if (it != addresses_.end()) it->second = std::move(address);
 }
 
+bool RegionConfig::isServerAddress(const std::string& address) {
+  std::string host;
+  unsigned short port = 0;
+  return splitHostPort(address, host, port);
+}
+
 void RegionConfig::overrideAll(const std::string& address) {
   for (auto& [code, value] : addresses_) value = address;
 }

@@ -24,6 +24,8 @@ class RegionConfig {
   static constexpr unsigned short kDefaultPort = 4747;
   static const std::array<std::string_view, 14>& codes();
   static bool isKnownCode(std::string_view code);
+  // "host:port" with a port of 1..65535.
+  static bool isServerAddress(const std::string& address);
 
   RegionConfig();
 

@@ -4,6 +4,7 @@
 #include "engine/core/LaunchOptions.h"
 #include "engine/core/World.h"
 #include "service/client/ClientListener.h"
+#include "service/client/RegionConfig.h"
 #include "service/client/RoomClient.h"
 #include "service/engine/EmbeddingConnector.h"
 #include "service/engine/NetworkingView.h"
@@ -17,10 +18,20 @@
 namespace fw {
 namespace {
 
-[[maybe_unused]] const bool kDeclaredServer =
-    LaunchOptions::declare({"server", "HOST:PORT", "connect every region to this room server"});
-[[maybe_unused]] const bool kDeclaredRegions =
-    LaunchOptions::declare({"regions", "FILE", "region file mapping region codes to room servers"});
+[[maybe_unused]] const bool kDeclaredServer = LaunchOptions::declare(
+    {"server", "HOST:PORT", "connect every region to this room server", [](const std::string& v) {
+       return service::RegionConfig::isServerAddress(v)
+                  ? std::string()
+                  : "needs HOST:PORT with a port of 1 to 65535, not \"" + v + "\"";
+     }});
+// Read once here so that a missing or broken file stops the program before it
+// runs, instead of leaving every region at its default.
+[[maybe_unused]] const bool kDeclaredRegions = LaunchOptions::declare(
+    {"regions", "FILE", "region file mapping region codes to room servers", [](const std::string& v) {
+       service::RegionConfig probe;
+       std::string error;
+       return probe.loadFile(v, &error) ? std::string() : "cannot be used: " + error;
+     }});
 
 RemoteValue toEngine(const service::Value& v) {
   return std::visit(

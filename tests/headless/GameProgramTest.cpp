@@ -78,6 +78,22 @@ TEST_F(GameProgramTest, BadCommandLinesAndMissingScenesFailClearly) {
   };
   const Case cases[] = {
       {"--headless --whatever", 2, "unknown option --whatever"},
+      // The layers' options are checked before anything runs, not dropped later.
+      {"--headless --frames 1 --render vulkan", 2, "--render needs offscreen or null, not \"vulkan\""},
+      {"--headless --frames 1 --fps-cap -3", 2, "--fps-cap needs a whole number of frames a second >= 0, not \"-3\""},
+      {"--headless --frames 1 --fps-cap 60fps", 2, "--fps-cap needs a whole number"},
+      {"--headless --frames 1 --server nohost", 2,
+       "--server needs HOST:PORT with a port of 1 to 65535, not \"nohost\""},
+      {"--headless --frames 1 --server host:99999", 2, "--server needs HOST:PORT"},
+      {"--headless --frames 1 --vsync maybe", 2, "--vsync needs on or off, not \"maybe\""},
+      {"--headless --frames 1 --resolution 1280", 2, "--resolution needs WIDTHxHEIGHT in pixels"},
+      {"--headless --frames 1 --screen-size 0x720", 2, "--screen-size needs WIDTHxHEIGHT in pixels"},
+      {"--headless --frames 1 --regions no-such-regions.json", 2, "--regions cannot be used: cannot open region file"},
+      {"--headless --frames 1 --screenshot=", 2, "--screenshot needs a file name"},
+      {"--headless --frames 1 --audio-capture=", 2, "--audio-capture needs a file name"},
+      {"--headless --frames 1 --trace=", 2, "--trace needs a file name"},
+      // An address alone is fine: the menu's online play connects through it.
+      {"--headless --scene Demo --frames 1 --server 127.0.0.1:4747 --render null --vsync off --fps-cap 0", 0, ""},
       {"--headless --scene NoSuchPlace --frames 1", 1, "no scene named \"NoSuchPlace\""},
       {"--headless --scene ../../etc/passwd --frames 1", 1, "no scene named"},
       {"--help", 0, "usage: fireworks"},
