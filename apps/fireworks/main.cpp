@@ -23,10 +23,10 @@ std::atomic<bool> gStop{false};
 
 void onSignal(int) { gStop = true; }
 
-// The menu when there is one; until then the village, played alone.
+// The menu; played alone (--offline) or without a menu, the village.
 std::string defaultScene(fw::World& world) {
   if (fw::onlineRequested(world)) return fw::onlineDefaultScene(world);
-  if (world.content().hasScene("MainMenu")) return "MainMenu";
+  if (!fw::offlineRequested(world) && world.content().hasScene("MainMenu")) return "MainMenu";
   return world.content().hasScene("SampleScene") ? "SampleScene" : "Demo";
 }
 
@@ -67,6 +67,11 @@ int main(int argc, char** argv) {
   }
 
   const auto dataDir = cl.dataDir.empty() ? fw::SettingsStore::defaultFolder() : std::filesystem::path(cl.dataDir);
+  // The player's or operator's region file beside the stored settings, unless
+  // one is given.
+  auto launch = cl.launch;
+  if (const auto regions = dataDir / "regions.json"; !launch.count("regions") && std::filesystem::exists(regions))
+    launch["regions"] = regions.string();
   auto settings = std::make_shared<fw::SettingsStore>(
       dataDir, [](const std::string& w) { std::fprintf(stderr, "[warning] %s\n", w.c_str()); });
 
@@ -83,7 +88,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<fw::World> world;
   try {
     world = std::make_unique<fw::World>(fw::WorldOptions{
-        .seed = cl.seed, .settings = settings, .headless = cl.headless, .name = "game", .launch = cl.launch});
+        .seed = cl.seed, .settings = settings, .headless = cl.headless, .name = "game", .launch = launch});
   } catch (const fw::ContentError& e) {
     return fail(e.what());
   }

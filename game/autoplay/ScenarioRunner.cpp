@@ -31,6 +31,10 @@ bool serviceBusy(World& world) {
 ScenarioRunner::ScenarioRunner(World& world) : world_(world), fingers_(world) {}
 
 void ScenarioRunner::start(Scenario scenario) {
+  // The input system must run after this one from the first step on: made
+  // later, in the middle of a frame, it would read a step's first touch only
+  // after the interface had looked, and the interface would miss its start.
+  world_.system<InputSystem>();
   scenario_ = std::move(scenario);
   next_ = 0;
   failures_ = 0;

@@ -1,0 +1,31 @@
+/*
+ * Stacks the active child elements of its object from the top down, each
+ * stretched to the width (less the padding) and keeping its own height,
+ * `spacing` apart: lists whose rows come and go (the lobby's rooms).
+ * Runs after the frame's steps, so rows added or destroyed this frame are
+ * placed before drawing.
+ *
+ *   {"type": "VerticalLayout", "spacing": 6, "padding": 8}
+ */
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Reflection.h"
+
+namespace fw {
+
+class VerticalLayout : public Component {
+ public:
+  float spacing = 0;
+  float padding = 0;
+
+  static void describe(TypeBuilder<VerticalLayout>& t) {
+    t.field("spacing", &VerticalLayout::spacing).field("padding", &VerticalLayout::padding);
+  }
+
+  void onLateFrame() override;
+  // Places the children now.
+  void arrange();
+};
+
+}  // namespace fw

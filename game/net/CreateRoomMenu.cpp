@@ -1,0 +1,25 @@
+#include "game/net/CreateRoomMenu.h"
+
+#include "engine/core/World.h"
+#include "game/net/NameRules.h"
+#include "packages/ads/Ads.h"
+
+namespace fw {
+
+FW_REGISTER_TYPE(CreateRoomMenu);
+
+void CreateRoomMenu::OnClick_CreateRoom() {
+  NetworkingService& net = NetworkingService::of(world());
+  if (!net.isConnected()) return;
+  const std::string name = _roomName ? _roomName->text() : std::string();
+  if (!acceptRoomName(name, message.get())) return;
+  net.createRoom(name, RoomOptions{.isVisible = !privateroom, .maxPlayers = 0});
+}
+
+void CreateRoomMenu::onJoinedRoom() {
+  Ads::of(world()).showInterstitial();
+  if (SceneObject* loading = loadingkonek.get()) loading->setActive(true);
+  NetworkingService::of(world()).loadScene(kRoomScene);
+}
+
+}  // namespace fw

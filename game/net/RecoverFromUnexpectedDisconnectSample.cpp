@@ -1,0 +1,27 @@
+#include "game/net/RecoverFromUnexpectedDisconnectSample.h"
+
+#include "engine/core/World.h"
+
+namespace fw {
+
+FW_REGISTER_TYPE(RecoverFromUnexpectedDisconnectSample);
+
+namespace {
+struct LastDisconnect {
+  std::optional<service::DisconnectCause> cause;
+};
+}  // namespace
+
+std::optional<service::DisconnectCause> RecoverFromUnexpectedDisconnectSample::lastCause(World& world) {
+  return world.state<LastDisconnect>().cause;
+}
+
+void RecoverFromUnexpectedDisconnectSample::onDisconnected(service::DisconnectCause cause) {
+  if (!service::isRecoverable(cause)) return;
+  world().state<LastDisconnect>().cause = cause;
+  NetworkingService::of(world()).loadScene("Disconnect");
+}
+
+void RecoverFromUnexpectedDisconnectSample::onLeftRoom() { NetworkingService::of(world()).loadScene("KickPlayer"); }
+
+}  // namespace fw

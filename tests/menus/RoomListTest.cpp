@@ -1,0 +1,91 @@
+// The lobby's room list against the records a room-list update carries: rows
+// added, the first of a name removed, cleared rows never touched again.
+#include <gtest/gtest.h>
+
+#include "engine/core/World.h"
+#include "game/net/RoomListingsMenu.h"
+#include "game/net/removechild.h"
+
+namespace fw {
+namespace {
+
+class RoomList : public ::testing::Test {
+ protected:
+  RoomList() : scope_(world_) {
+    world_.log().setStderrEnabled(false);
+    world_.loadScene("MainMenu");
+    // The lobby is switched off until the player goes online.
+    lobby().setActive(true);
+    menu_ = world_.findFirst<RoomListingsMenu>();
+  }
+
+  SceneObject& lobby() {
+    for (Transform* child : world_.findByName("Menu")->transform().children())
+      if (child->object().name() == "Lobby") return child->object();
+    throw std::runtime_error("no lobby");
+  }
+
+  void update(std::vector<std::pair<std::string, bool>> records) {
+    std::vector<service::RoomRecord> rooms;
+    for (auto& [name, removed] : records) rooms.push_back({.name = name, .removedFromList = removed});
+    menu_->onRoomListUpdate(rooms);
+    world_.step(1.0 / 60);
+  }
+
+  // Names of the rows on screen, top to bottom.
+  std::vector<std::string> shown() {
+    std::vector<std::string> names;
+    for (Transform* row : menu_->_content->transform().children())
+      if (!row->object().destroyRequested())
+        names.push_back(row->object().getComponent<RoomListing>()->RoomInfo().name);
+    return names;
+  }
+
+  World world_;
+  World::Scope scope_;
+  RoomListingsMenu* menu_ = nullptr;
+};
+
+using Names = std::vector<std::string>;
+
+TEST_F(RoomList, RecordsAddRowsAndARemovalTakesTheFirstOfThatExactName) {
+  ASSERT_NE(menu_, nullptr);
+  update({{"Evening", false}, {"Kites", false}, {"Evening", false}});
+  EXPECT_EQ(shown(), (Names{"Evening", "Kites", "Evening"})) << "a room reported again gets a further row";
+  EXPECT_EQ(menu_->listings().size(), 3u);
+
+  update({{"evening", true}, {"Nowhere", true}});
+  EXPECT_EQ(shown(), (Names{"Evening", "Kites", "Evening"})) << "names compare exactly";
+
+  update({{"Evening", true}});
+  EXPECT_EQ(shown(), (Names{"Kites", "Evening"}));
+  const RoomListing* second = menu_->listings().back().get();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->_text->text(), "Evening");
+  EXPECT_EQ(second->object().name(), "Row(Clone)");
+}
+
+TEST_F(RoomList, RowsAreStackedUnderTheListAndShowNamesLiterally) {
+  update({{"<b>Bold</b>", false}, {"Two", false}});
+  const auto& rows = menu_->listings();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0]->_text->text(), "<b>Bold</b>");
+  EXPECT_FALSE(rows[0]->_text->richText);
+  const float first = rows[0]->object().transform().position().y;
+  const float second = rows[1]->object().transform().position().y;
+  EXPECT_GT(first, second + 40) << "the second row sits below the first";
+}
+
+TEST_F(RoomList, ClearingDestroysTheRowsAndLaterRecordsNeverTouchThem) {
+  update({{"Evening", false}, {"Kites", false}});
+  world_.findByName("Content")->getComponent<removechild>()->destroylistroom();
+  // A removal in the same frame as the clear: the row is already going.
+  update({{"Evening", true}});
+  EXPECT_EQ(shown(), Names{});
+  update({{"Kites", true}, {"Dawn", false}});
+  EXPECT_EQ(shown(), Names{"Dawn"});
+  EXPECT_EQ(menu_->listings().size(), 1u) << "the cleared rows' entries are dropped";
+}
+
+}  // namespace
+}  // namespace fw
