@@ -7,8 +7,8 @@ namespace fw {
 
 FW_REGISTER_TYPE(DisconnectNotice);
 
-std::string DisconnectNotice::words(service::DisconnectCause cause) {
-  using C = service::DisconnectCause;
+std::string DisconnectNotice::words(DisconnectCause cause) {
+  using C = DisconnectCause;
   switch (cause) {
     case C::None: return "The connection ended without a reason given.";
     case C::ExceptionOnConnect: return "The connection to the room server could not be made.";

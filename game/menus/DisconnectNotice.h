@@ -29,7 +29,7 @@ class DisconnectNotice : public Component {
   void BackToMenu();
 
   // What a player is told for each way a connection ends.
-  static std::string words(service::DisconnectCause cause);
+  static std::string words(DisconnectCause cause);
 };
 
 }  // namespace fw

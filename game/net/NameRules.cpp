@@ -2,7 +2,6 @@
 
 #include "engine/ui/Text.h"
 #include "service/engine/NetworkingService.h"
-#include "service/protocol/ByteReader.h"
 
 namespace fw {
 namespace {
@@ -31,7 +30,7 @@ bool isSpace(std::uint32_t cp) {
 }
 
 std::string problem(const std::string& name, std::size_t maxBytes, const std::string& what) {
-  if (!service::isCleanUtf8(name)) return what + " cannot hold control characters.";
+  if (!isCleanText(name)) return what + " cannot hold control characters.";
   if (name.size() > maxBytes) return what + " is too long.";
   return {};
 }
@@ -45,11 +44,9 @@ bool isBlankName(const std::string& name) {
   return true;
 }
 
-std::string roomNameProblem(const std::string& name) {
-  return problem(name, service::limits::kMaxRoomName, "A room name");
-}
+std::string roomNameProblem(const std::string& name) { return problem(name, kMaxRoomNameBytes, "A room name"); }
 
-std::string nickNameProblem(const std::string& name) { return problem(name, service::limits::kMaxNickName, "A name"); }
+std::string nickNameProblem(const std::string& name) { return problem(name, kMaxNickNameBytes, "A name"); }
 
 bool acceptRoomName(const std::string& name, Text* message) {
   const std::string why = roomNameProblem(name);

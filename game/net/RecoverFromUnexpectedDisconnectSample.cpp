@@ -8,16 +8,16 @@ FW_REGISTER_TYPE(RecoverFromUnexpectedDisconnectSample);
 
 namespace {
 struct LastDisconnect {
-  std::optional<service::DisconnectCause> cause;
+  std::optional<DisconnectCause> cause;
 };
 }  // namespace
 
-std::optional<service::DisconnectCause> RecoverFromUnexpectedDisconnectSample::lastCause(World& world) {
+std::optional<DisconnectCause> RecoverFromUnexpectedDisconnectSample::lastCause(World& world) {
   return world.state<LastDisconnect>().cause;
 }
 
-void RecoverFromUnexpectedDisconnectSample::onDisconnected(service::DisconnectCause cause) {
-  if (!service::isRecoverable(cause)) return;
+void RecoverFromUnexpectedDisconnectSample::onDisconnected(DisconnectCause cause) {
+  if (!isRecoverable(cause)) return;
   world().state<LastDisconnect>().cause = cause;
   NetworkingService::of(world()).loadScene("Disconnect");
 }

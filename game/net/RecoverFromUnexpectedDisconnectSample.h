@@ -21,12 +21,12 @@ class RecoverFromUnexpectedDisconnectSample : public Component, public ServiceRe
  public:
   static void describe(TypeBuilder<RecoverFromUnexpectedDisconnectSample>&) {}
 
-  void onDisconnected(service::DisconnectCause cause) override;
+  void onDisconnected(DisconnectCause cause) override;
   void onLeftRoom() override;
 
   // The cause of the connection loss that last loaded "Disconnect" in this
   // world, for that scene to tell; none before the first.
-  static std::optional<service::DisconnectCause> lastCause(World& world);
+  static std::optional<DisconnectCause> lastCause(World& world);
 };
 
 }  // namespace fw

@@ -4,7 +4,7 @@ namespace fw {
 
 FW_REGISTER_TYPE(RoomListing);
 
-void RoomListing::SetRoomInfo(const service::RoomRecord& room) {
+void RoomListing::SetRoomInfo(const RoomRecord& room) {
   roomInfo_ = room;
   if (Text* label = _text.get()) {
     label->richText = false;

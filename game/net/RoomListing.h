@@ -18,11 +18,11 @@ class RoomListing : public Component {
 
   static void describe(TypeBuilder<RoomListing>& t) { t.field("_text", &RoomListing::_text); }
 
-  void SetRoomInfo(const service::RoomRecord& room);
-  const service::RoomRecord& RoomInfo() const { return roomInfo_; }
+  void SetRoomInfo(const RoomRecord& room);
+  const RoomRecord& RoomInfo() const { return roomInfo_; }
 
  private:
-  service::RoomRecord roomInfo_;
+  RoomRecord roomInfo_;
 };
 
 }  // namespace fw

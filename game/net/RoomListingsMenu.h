@@ -26,13 +26,13 @@ class RoomListingsMenu : public Component, public ServiceReceiver {
     t.field("_content", &RoomListingsMenu::_content).field("_roomListing", &RoomListingsMenu::_roomListing);
   }
 
-  void onRoomListUpdate(const std::vector<service::RoomRecord>& rooms) override;
+  void onRoomListUpdate(const std::vector<RoomRecord>& rooms) override;
   // The rows in the order they were made.
   const std::vector<Ref<RoomListing>>& listings() const { return _listings; }
 
  private:
-  void add(const service::RoomRecord& room);
-  void remove(const service::RoomRecord& room);
+  void add(const RoomRecord& room);
+  void remove(const RoomRecord& room);
 
   std::vector<Ref<RoomListing>> _listings;
 };

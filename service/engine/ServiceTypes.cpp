@@ -12,4 +12,6 @@ bool isValidRoomName(std::string_view name) {
   return !name.empty() && name.size() <= kMaxRoomNameBytes && service::isCleanUtf8(name);
 }
 
+bool isCleanText(std::string_view text) { return service::isCleanUtf8(text); }
+
 }  // namespace fw

@@ -5,7 +5,9 @@
 //   RoomRecord                 one room of a room-list update
 //   RoomOptions                how to create a room (listed, open, max players)
 //   CurrentRoom                the room the client is in and its players
-//   DisconnectCause            why a connection ended (disconnectCauseName)
+//   DisconnectCause            why a connection ended (disconnectCauseName;
+//                              isRecoverable: the causes the game shows its
+//                              "connection lost" scene for)
 //   FailureCode                why a create or join was refused
 //   RegionConfig               the fourteen region codes and their servers
 //
@@ -27,6 +29,7 @@ namespace fw {
 using service::CurrentRoom;
 using service::DisconnectCause;
 using service::FailureCode;
+using service::isRecoverable;
 using service::PlayerPtr;
 using service::PlayerRecord;
 using service::RegionConfig;
@@ -39,5 +42,7 @@ inline constexpr std::size_t kMaxNickNameBytes = 48;
 // A room name that can be joined: 1 to kMaxRoomNameBytes bytes of UTF-8 text
 // without control characters.
 bool isValidRoomName(std::string_view name);
+// UTF-8 text without control characters: what names and messages must be.
+bool isCleanText(std::string_view text);
 
 }  // namespace fw

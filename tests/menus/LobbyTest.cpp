@@ -113,7 +113,7 @@ TEST_F(Lobby, ARegionButtonReconnectsAtOnceWithoutTheDisconnectScene) {
   EXPECT_EQ(ann.world->sceneName(), "MainMenu");
   EXPECT_EQ(ann.serviceEvents("disconnected"), 1);
   EXPECT_EQ(ann.serviceEvents("joined_lobby"), 2) << "one press: the connect follows the disconnect";
-  EXPECT_EQ(ann.net().client().currentRegion(), "jp");
+  EXPECT_EQ(ann.net().currentRegion(), "jp");
   EXPECT_TRUE(ann.shown("NamePanel")) << "the name panel again, as after the first connection";
   EXPECT_EQ(ann.problems(), "");
 }

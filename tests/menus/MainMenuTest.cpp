@@ -113,7 +113,7 @@ TEST_F(LostRoom, TheConnectionLostInARoomEndsInTheDisconnectSceneWithItsCause) {
   step(0.3);
   for (Game* g : {host_, guest_}) {
     EXPECT_EQ(g->world->sceneName(), "Disconnect") << "left-room asks for KickPlayer first, Disconnect wins";
-    EXPECT_EQ(g->text("Cause"), DisconnectNotice::words(service::DisconnectCause::DisconnectByServerLogic));
+    EXPECT_EQ(g->text("Cause"), DisconnectNotice::words(DisconnectCause::DisconnectByServerLogic));
   }
   guest_->press("BackToMenu");
   step(0.1);

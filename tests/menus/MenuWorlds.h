@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EventTrace.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"

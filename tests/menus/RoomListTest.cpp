@@ -26,7 +26,7 @@ class RoomList : public ::testing::Test {
   }
 
   void update(std::vector<std::pair<std::string, bool>> records) {
-    std::vector<service::RoomRecord> rooms;
+    std::vector<RoomRecord> rooms;
     for (auto& [name, removed] : records) rooms.push_back({.name = name, .removedFromList = removed});
     menu_->onRoomListUpdate(rooms);
     world_.step(1.0 / 60);
