@@ -256,7 +256,13 @@ void NetworkingService::onJoinedLobby() {
 }
 
 void NetworkingService::onRoomListUpdate(const std::vector<RoomRecord>& rooms) {
-  traceService(world_, "room_list_update", {{"rooms", rooms.size()}});
+  if (world_.trace().enabled()) {
+    nlohmann::ordered_json listed = nlohmann::ordered_json::array();
+    nlohmann::ordered_json removed = nlohmann::ordered_json::array();
+    for (const RoomRecord& room : rooms) (room.removedFromList ? removed : listed).push_back(room.name);
+    traceService(world_, "room_list_update",
+                 {{"rooms", rooms.size()}, {"listed", std::move(listed)}, {"removed", std::move(removed)}});
+  }
   toReceivers("onRoomListUpdate", [&](ServiceReceiver& r) { r.onRoomListUpdate(rooms); });
 }
 

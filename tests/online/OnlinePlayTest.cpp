@@ -25,114 +25,11 @@
 #include <thread>
 #include <vector>
 
+#include "Programs.h"
+
 namespace {
 
-namespace fs = std::filesystem;
-using Json = nlohmann::json;
-using Lines = std::vector<Json>;
-
-constexpr double kGuardSeconds = 90;
-
-std::string slurp(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
-// Polls until `done` holds; false when the guard ran out first.
-bool waitUntil(const std::function<bool()>& done, double seconds = kGuardSeconds) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
-
-// A program run with its stdout and stderr in one file; killed if the test
-// leaves it running.
-class Program {
- public:
-  Program(const std::string& binary, const std::vector<std::string>& args, fs::path output)
-      : output_(std::move(output)) {
-    std::vector<std::string> argv{binary};
-    argv.insert(argv.end(), args.begin(), args.end());
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      const int fd = ::open(output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ::dup2(fd, STDOUT_FILENO);
-      ::dup2(fd, STDERR_FILENO);
-      ::close(fd);
-      std::vector<char*> raw;
-      for (std::string& a : argv) raw.push_back(a.data());
-      raw.push_back(nullptr);
-      ::execv(binary.c_str(), raw.data());
-      ::_exit(127);
-    }
-  }
-  ~Program() {
-    if (running()) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  Program(const Program&) = delete;
-  Program& operator=(const Program&) = delete;
-
-  bool running() {
-    if (pid_ <= 0 || exited_) return false;
-    int status = 0;
-    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-      exited_ = true;
-      code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    return !exited_;
-  }
-  // The exit code; -1 when it had to be killed.
-  int waitForExit(double seconds = kGuardSeconds) {
-    if (!waitUntil([this] { return !running(); }, seconds)) return -1;
-    return code_;
-  }
-  int stop() {
-    if (running()) ::kill(pid_, SIGTERM);
-    return waitForExit();
-  }
-  std::string output() const { return slurp(output_); }
-
- private:
-  fs::path output_;
-  pid_t pid_ = -1;
-  bool exited_ = false;
-  int code_ = -1;
-};
-
-// The complete lines of a trace written so far.
-Lines readTrace(const fs::path& file) {
-  Lines lines;
-  std::ifstream in(file);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (in.eof()) break;  // a line still being written
-    lines.push_back(Json::parse(line));
-  }
-  return lines;
-}
-
-bool isService(const Json& l, const char* event) { return l["ev"] == "service" && l["event"] == event; }
-
-int find(const Lines& t, const std::function<bool(const Json&)>& match, int from = 0) {
-  for (size_t i = size_t(std::max(from, 0)); i < t.size(); ++i)
-    if (match(t[i])) return int(i);
-  return -1;
-}
-
-std::string errorsIn(const Lines& t) {
-  std::string errors;
-  for (const Json& l : t)
-    if (l["ev"] == "log" && l["level"] == "error") errors += l["text"].get<std::string>() + "\n";
-  return errors;
-}
+using namespace fw::testing;
 
 class OnlinePlay : public ::testing::Test {
  protected:
@@ -148,33 +45,13 @@ class OnlinePlay : public ::testing::Test {
     if (!HasFailure()) fs::remove_all(dir_);
   }
 
-  // fireworks-server on a port it picks itself; returns "127.0.0.1:PORT".
-  std::string startServer(const std::string& config = "") {
-    std::vector<std::string> args{"--port", "0", "--bind", "127.0.0.1"};
-    if (!config.empty()) {
-      std::ofstream(dir_ / "server.json") << config;
-      args.insert(args.end(), {"--config", (dir_ / "server.json").string()});
-    }
-    server_ = std::make_unique<Program>(FW_SERVER_PROGRAM, args, dir_ / "server.out");
-    std::string address;
-    waitUntil(
-        [&] {
-          const std::string out = server_->output();
-          const size_t at = out.find("listening on ");
-          const size_t end = out.find(" (", at);
-          if (at == std::string::npos || end == std::string::npos) return !server_->running();
-          address = out.substr(at + 13, end - at - 13);
-          return true;
-        },
-        30);
-    return address;
-  }
+  std::string startServer(const std::string& config = "") { return startRoomServer(dir_, server_, config); }
 
   Program& game(const std::string& nick, std::vector<std::string> args) {
     // 25 frames a second: slow builds (sanitizers) on a busy machine still keep
     // pace with the wall clock, so no peer's game time falls behind the others'.
-    args.insert(args.end(), {"--headless", "--dt", "0.04", "--nick", nick, "--trace", trace(nick).string(), "--data-dir",
-                             (dir_ / ("data-" + nick)).string()});
+    args.insert(args.end(), {"--headless", "--dt", "0.04", "--nick", nick, "--trace", trace(nick).string(),
+                             "--data-dir", (dir_ / ("data-" + nick)).string()});
     games_.push_back(std::make_unique<Program>(FW_GAME_PROGRAM, args, dir_ / (nick + ".out")));
     return *games_.back();
   }
