@@ -19,6 +19,7 @@ namespace {
 constexpr float kTurnRate = 270;  // degrees per second, about a thumb's pace
 constexpr float kPitchRate = 180;
 constexpr float kReach = 1.1f;       // metres, level, to press for an item
+constexpr float kAimed = 4.0f;       // degrees off the item at most when pressing for it
 constexpr float kFlameReach = 0.6f;  // metres, level, from a firecracker on the ground
 constexpr float kLeash = 18;         // metres from where the player appeared
 constexpr double kIgnoreFor = 20;    // seconds an item that would not come is left alone
@@ -221,6 +222,10 @@ void AutoplayBot::fetch(Controller& me, double now) {
     return;
   }
   walk(0);
+  // A press takes the item nearest the middle of the view: look at it first.
+  const Vec3 eye = me.CameraPosition ? me.CameraPosition->transform().position() : me.transform().position();
+  const float pitch = lookAnglesToward(eye, at).y;
+  if (turnToward(me, at, pitch, dt) > kAimed || std::abs(me.verticalAngle() - pitch) > kAimed) return;
   std::string error;
   fingers_.tapButton(lighter ? "Gas" : "Equip", error);
   pressed_ = true;

@@ -5,6 +5,7 @@
 #include "engine/physics/RigidBody.h"
 #include "game/fireworks/Grenade.h"
 #include "game/fireworks/HideFireworks.h"
+#include "game/fireworks/ItemInView.h"
 #include "game/fireworks/ThrowGrenade.h"
 #include "game/input/bl_MobileInput.h"
 #include "packages/ik/TwoBoneIK.h"
@@ -52,9 +53,10 @@ void PickUpController::onFrame() {
   if (!view->isMine()) return;
   const float distance = glm::length(player->transform().position() - transform().position());
   if (!equipped) {
-    // In this order: the button is polled only in range, and a press in
-    // range is used up even when the slot is full.
-    if (distance <= pickUpRange && bl_MobileInput::GetButtonDown("Equip") && !slotFull()) view->rpc("PickUp");
+    // In this order: the button is polled only in range and by the item in
+    // view alone, and that item uses up the press even when the slot is full.
+    if (distance <= pickUpRange && isItemInView(*this) && bl_MobileInput::GetButtonDown("Equip") && !slotFull())
+      view->rpc("PickUp");
     if (!equipped) return;
   }
   if (bl_MobileInput::GetButtonDown("Equip")) view->rpc("Drop");

@@ -2,9 +2,10 @@
  * Pick-up and drop of a firecracker item under the button "Equip". On the
  * owner's copy, a press within `pickUpRange` of `player` sends "PickUp"
  * (when this player's firecracker slot is free) and a press while held sends
- * "Drop"; every peer then puts the item in the hand slot `gunContainer`
- * (kinematic, trigger, arm reaching, no outline) or throws it out of the hand
- * along `fpsCam` (physics on, outline on). The item runs its drop on its
+ * "Drop". Of several items in range, only the one nearest the middle of the
+ * view (ItemInView) takes the press. Every peer then puts the item in the
+ * hand slot `gunContainer` (kinematic, trigger, arm reaching, no outline) or
+ * throws it out of the hand along `fpsCam` (physics on, outline on). The item runs its drop on its
  * first frame, so it starts on the ground. Picking up and dropping also
  * cancel the stash countdown of `StopHidePetasan` (HideFireworks).
  *

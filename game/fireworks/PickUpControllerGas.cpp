@@ -4,6 +4,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "game/fireworks/Grenade.h"
+#include "game/fireworks/ItemInView.h"
 #include "game/fireworks/ThrowGrenade.h"
 #include "game/input/bl_MobileInput.h"
 #include "packages/ik/TwoBoneIK.h"
@@ -51,7 +52,9 @@ void PickUpControllerGas::onFrame() {
   if (!view->isMine()) return;
   const float distance = glm::length(player->transform().position() - transform().position());
   if (!equipped) {
-    if (distance <= pickUpRange && bl_MobileInput::GetButtonDown("Gas") && !slotFull()) view->rpc("PickUp");
+    // As PickUpController: polled in range by the lighter in view alone.
+    if (distance <= pickUpRange && isItemInView(*this) && bl_MobileInput::GetButtonDown("Gas") && !slotFull())
+      view->rpc("PickUp");
     if (!equipped) return;
   }
   if (bl_MobileInput::GetButtonDown("Gas")) view->rpc("Drop");

@@ -127,21 +127,36 @@ TEST_F(GrenadePeers, OnlyTheOwnerRemovesAtTheLatestATenthAfterItsOwnExplosion) {
   EXPECT_EQ(a.find("Cracker(Clone)"), nullptr);
   step(0.2);
   EXPECT_EQ(b.find("Cracker(Clone)"), nullptr);
-  for (Peer* p : {&a, &b}) EXPECT_EQ(p->errors(), 0);
+  for (Peer* p : {&a, &b}) {
+    EXPECT_EQ(p->errors(), 0);
+    // Bob's own request ran on Bob first: he must not have asked the
+    // service to remove what is not his (it refuses with a warning).
+    EXPECT_EQ(p->warnings(), 0) << p->world->options().name;
+  }
 }
 
+// Even after his copy burst, Bob's request removes nothing and asks the
+// service for nothing: only the owner removes.
 TEST_F(GrenadePeers, ANonOwnersRemovalRequestRemovesNothing) {
   Peer& a = addPeer("Ann", true);
   Peer& b = addPeer("Bob", false);
   instantiate(a, "Cracker");
   step();
+  burn(b, "Cracker(Clone)", 1);
+  double t = 0;
+  while (b.effects() == 0 && t < 3) {
+    frames(1);
+    t += kFrame;
+  }
+  ASSERT_EQ(b.effects(), 1);
   {
     World::Scope s(*b.world);
     b.find("Cracker(Clone)")->getComponent<Grenade>()->petasanhilang();
   }
-  step();
+  frames(1);
   EXPECT_NE(a.find("Cracker(Clone)"), nullptr);
   EXPECT_NE(b.find("Cracker(Clone)"), nullptr);
+  EXPECT_EQ(b.warnings(), 0) << "asked the service to remove another player's object";
 }
 
 // Bob's clock ran ahead (a slow owner): his removal request reaches Ann

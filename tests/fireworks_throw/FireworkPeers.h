@@ -57,9 +57,11 @@ class FireworkPeers : public ::testing::Test {
       Transform* t = root->transform().find(path.substr(slash + 1));
       return t ? &t->object() : nullptr;
     }
-    int errors() const {
+    int errors() const { return lines(LogLevel::Error); }
+    int warnings() const { return lines(LogLevel::Warning); }
+    int lines(LogLevel level) const {
       int n = 0;
-      for (const auto& line : logs->lines()) n += line.level == LogLevel::Error;
+      for (const auto& line : logs->lines()) n += line.level == level;
       return n;
     }
   };

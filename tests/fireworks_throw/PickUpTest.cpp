@@ -127,13 +127,12 @@ TEST_F(PickUpPeers, OnlyTheOwnerPicksUpAndOnlyInRange) {
   a.release("Equip");
 }
 
-TEST_F(PickUpPeers, AFullSlotUsesUpThePressOfAnotherItemInRange) {
+TEST_F(PickUpPeers, ANewItemsFirstFrameDropClearsTheSlotFlagWhileAnotherIsHeld) {
   Peer& a = addPeer("Ann", true);
   const auto first = place(a, "Item", {-0.8f, 0, 0.5f});
   tap(a, "Equip");
   ASSERT_TRUE(controller<PickUpController>(a, first).equipped);
   const auto second = place(a, "Item", {0.8f, 0, 0.5f});
-  // The new item's first-frame drop cleared the flag while the first is held.
   {
     World::Scope s(*a.world);
     EXPECT_FALSE(PickUpController::slotFull());
@@ -141,6 +140,75 @@ TEST_F(PickUpPeers, AFullSlotUsesUpThePressOfAnotherItemInRange) {
   EXPECT_TRUE(controller<PickUpController>(a, first).equipped);
   EXPECT_FALSE(controller<PickUpController>(a, second).equipped);
 }
+
+// The item on the ground polls before the held one (it was made first): it
+// takes the press, its full slot blocks the pick-up, and the held item's
+// drop poll finds the press used up, so nothing happens.
+TEST_F(PickUpPeers, AFullSlotUsesUpThePressOfAnotherItemInRange) {
+  Peer& a = addPeer("Ann", true);
+  const auto other = place(a, "Item", {0.8f, 0, 4});  // out of reach for now
+  const auto held = place(a, "Item", {-0.8f, 0, 0.5f});
+  tap(a, "Equip");
+  ASSERT_TRUE(controller<PickUpController>(a, held).equipped);
+  {
+    World::Scope s(*a.world);
+    ASSERT_TRUE(PickUpController::slotFull());
+    copy(a, other).transform().setPosition({0.8f, 0, 0.5f});
+  }
+  tap(a, "Equip");
+  step(0.2);
+  EXPECT_TRUE(controller<PickUpController>(a, held).equipped) << "the press dropped the held item";
+  EXPECT_EQ(copy(a, held).transform().parent(), &a.find("Hand")->transform());
+  EXPECT_FALSE(controller<PickUpController>(a, other).equipped);
+  EXPECT_EQ(copy(a, other).transform().parent(), nullptr);
+}
+
+// Facing one of two items in reach takes that one, whichever was made first.
+struct InViewCase {
+  const char* kind;
+  const char* button;
+  bool inViewMadeFirst;
+};
+
+void PrintTo(const InViewCase& c, std::ostream* os) {
+  *os << c.kind << (c.inViewMadeFirst ? ", in view made first" : ", in view made second");
+}
+
+class PickUpInView : public PickUpPeers, public ::testing::WithParamInterface<InViewCase> {};
+
+TEST_P(PickUpInView, ThePressTakesTheItemNearestTheMiddleOfTheView) {
+  const InViewCase& c = GetParam();
+  Peer& a = addPeer("Ann", true);
+  Peer& b = addPeer("Bob", false);
+  const Vec3 ahead(0.5f, 0, 1.2f), beside(-0.5f, 0, 1.2f);  // a metre apart, both in reach
+  std::uint32_t looked = 0, other = 0;
+  if (c.inViewMadeFirst) {
+    looked = place(a, c.kind, ahead);
+    other = place(a, c.kind, beside);
+  } else {
+    other = place(a, c.kind, beside);
+    looked = place(a, c.kind, ahead);
+  }
+  {
+    World::Scope s(*a.world);
+    a.find("Cam")->transform().lookAt(ahead);
+  }
+  tap(a, c.button);
+  step(0.2);
+  for (Peer* p : {&a, &b}) {
+    const std::string where = p->world->options().name;
+    EXPECT_EQ(copy(*p, looked).transform().parent(), &p->find("Hand")->transform()) << where;
+    EXPECT_EQ(copy(*p, other).transform().parent(), nullptr) << where;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothKindsBothOrders, PickUpInView,
+                         ::testing::Values(InViewCase{"Item", "Equip", true}, InViewCase{"Item", "Equip", false},
+                                           InViewCase{"Lighter", "Gas", true}, InViewCase{"Lighter", "Gas", false}),
+                         [](const auto& info) {
+                           return std::string(info.param.kind) +
+                                  (info.param.inViewMadeFirst ? "InViewMadeFirst" : "InViewMadeSecond");
+                         });
 
 TEST_F(PickUpPeers, PickUpCancelsTheStashCountdownOnEveryPeer) {
   Peer& a = addPeer("Ann", true);
@@ -159,6 +227,23 @@ TEST_F(PickUpPeers, PickUpCancelsTheStashCountdownOnEveryPeer) {
     EXPECT_TRUE(copy(*p, taken).activeSelf()) << p->world->options().name;
     EXPECT_FALSE(copy(*p, left).activeSelf()) << p->world->options().name;
   }
+}
+
+TEST_F(PickUpPeers, DropCancelsTheStashCountdownOnEveryPeer) {
+  Peer& a = addPeer("Ann", true);
+  Peer& b = addPeer("Bob", false);
+  const auto item = place(a, "Item", {-0.8f, 0, 0.5f});
+  tap(a, "Equip");
+  step(0.2);
+  ASSERT_TRUE(controller<PickUpController>(a, item).equipped);
+  for (Peer* p : {&a, &b}) {
+    World::Scope s(*p->world);
+    copy(*p, item).getComponent<HideFireworks>()->startRoutine("petasantimer");
+  }
+  tap(a, "Equip");
+  ASSERT_FALSE(controller<PickUpController>(a, item).equipped);
+  step(0.7);  // past the 0.5 s countdown, the drop's call long arrived
+  for (Peer* p : {&a, &b}) EXPECT_TRUE(copy(*p, item).activeSelf()) << p->world->options().name;
 }
 
 }  // namespace

@@ -93,10 +93,15 @@ TEST_F(VillagePlay, WalkPickUpThrowLightAndBurst) {
   frames(60);
   ASSERT_LT(lighter->transform().position().y, 0.5f);  // landed where it was dropped, not flung
 
+  // A press takes the item nearest the middle of the view: look at each first.
   ASSERT_TRUE(walkTo(*cracker, 1.2f));
+  lookAt(cracker->transform().position());
+  frames(10);
   tap("Equip");
   ASSERT_TRUE(cracker->getComponent<PickUpController>()->equipped);
   ASSERT_TRUE(walkTo(*lighter, 1.2f));
+  lookAt(lighter->transform().position());
+  frames(10);
   tap("Gas");
   ASSERT_TRUE(lighter->getComponent<PickUpControllerGas>()->equipped);
 

@@ -275,7 +275,10 @@ TEST_F(RoomService, OnlyTheOwnerDestroysAndTheServerEnforcesIt) {
   const std::uint32_t view = ann.client->instantiate("Grenade", {}, {1, 0, 0, 0});
   step();
   EXPECT_FALSE(bob.client->destroy(view));  // refused at home, with a log line
-  EXPECT_FALSE(bob.logs.empty());
+  EXPECT_EQ(bob.logs, (std::vector<std::string>{"destroy of view " + std::to_string(view) +
+                                                " refused: not owned by this client"}));
+  step();
+  EXPECT_FALSE(bob.events.has("destroyed " + std::to_string(view)));  // nothing was sent
 
   // A client that skips its own check is refused by the server.
   RawPeer rogue(network_);
