@@ -24,7 +24,7 @@ namespace fw {
 class CreateRoomMenu : public Component, public ServiceReceiver {
  public:
   // Every room plays in the city.
-  static constexpr const char* kRoomScene = "SampleScene";
+  static constexpr const char* kRoomScene = "Kota";
 
   Ref<Text> _roomName;
   Ref<Dropdown> dropdownMap;  // not consulted: the room scene is always the city

@@ -56,15 +56,20 @@ TEST_F(Menu, LeavingTheMenuCancelsAPendingInterstitial) {
   EXPECT_EQ(g.interstitials(), 0);
 }
 
-TEST_F(Menu, OfflineVillagePlaysInALocalRoomWithoutTheServer) {
-  Game& g = newGame("g");
-  g.press("PlayVillage");
-  step(0.5);
-  EXPECT_EQ(g.world->sceneName(), "SampleScene");
-  EXPECT_TRUE(g.net().offlineMode());
-  ASSERT_NE(g.net().currentRoom(), nullptr);
+TEST_F(Menu, OfflinePlayIsALocalRoomInTheVillageOrTheCityWithoutTheServer) {
+  for (const auto& [button, scene] :
+       {std::pair<std::string, std::string>{"PlayVillage", "SampleScene"}, {"PlayCity", "Kota"}}) {
+    Game& g = newGame(button);
+    g.press(button);
+    step(0.5);
+    EXPECT_EQ(g.world->sceneName(), scene);
+    EXPECT_TRUE(g.net().offlineMode());
+    ASSERT_NE(g.net().currentRoom(), nullptr);
+    EXPECT_EQ(g.net().playerList().size(), 1u);
+    EXPECT_EQ(g.problems(), "");
+    games_.clear();
+  }
   EXPECT_EQ(server_->stats().players, 0u) << "no connection to the room service";
-  EXPECT_EQ(g.problems(), "");
 }
 
 TEST_F(Menu, TheChannelLinkIsLoggedHeadlessAndOnlyWebAddressesAreOpened) {

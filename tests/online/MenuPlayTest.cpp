@@ -122,8 +122,8 @@ TEST_F(MenuPlay, OneCreatesARoomTheOtherSeesItListedAndJoinsItByNameAPrivateRoom
         t, [](const Json& l) { return l["ev"] == "scene_loaded"; }, at);
     return loaded < 0 ? std::string("none") : t[size_t(loaded)]["scene"].get<std::string>();
   };
-  EXPECT_EQ(sceneAfterJoin(a), "SampleScene");
-  EXPECT_EQ(sceneAfterJoin(b), "SampleScene");
+  EXPECT_EQ(sceneAfterJoin(a), "Kota");
+  EXPECT_EQ(sceneAfterJoin(b), "Kota");
   const int bobActor = b[size_t(in)]["actor"];
   EXPECT_GE(find(a, [&](const Json& l) { return isService(l, "player_entered") && l["actor"] == bobActor; }), 0);
   EXPECT_EQ(find(c, [](const Json& l) { return isService(l, "player_entered"); }), -1)
