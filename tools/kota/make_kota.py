@@ -379,16 +379,8 @@ def house(x, z, face, w=8.0, d=9.0, floors=2):
     roof = rng.choice(ROOFS)
     ch = [part("Walls", [0, h / 2, 0], box(w, h, d), wall),
           part("Roof", [0, h + 1.1, 0], cone(max(w, d) * 0.78, 2.2, 4), roof, rot=[0, 45, 0]),
-          part("Door", [0, 1.05, -d / 2 - 0.03], box(1.0, 2.1, 0.08), DOOR)]
-    for f in range(floors):
-        for sx in (-1, 1):
-            if f == 0 and sx == 1 and rng.random() < 0.5:
-                continue
-            xx = sx * w * 0.3
-            roll = rng.random()
-            mat = WIN_LIT if roll < 0.6 else WIN_DARK
-            ch.append(part("Window", [xx, f * 3.0 + 1.65, -d / 2 - 0.05], box(1.2, 1.4, 0.1), mat))
-            COUNTS["windows"] = COUNTS.get("windows", 0) + 1
+          part("Door", [0, 1.05, -d / 2 - 0.12], box(1.0, 2.1, 0.08), DOOR)]
+    ch += facade_parts("House", wall, 2, floors, w - 0.8, h, -d / 2 - 0.04, 0, lit_share=0.6, ground_dark=False)
     building_root(unique("House"), x, z, face, w, h + 2.2, d, ch)
 
 
@@ -485,7 +477,7 @@ def tree(x, z, kind=None, size=None):
 
 def bench(x, z, yaw):
     add(obj(unique("Bench"), [x, SLAB + 0.26, z], [0, yaw, 0],
-            [boxcol([1.8, 0.52, 0.6], [0, 0, 0]), body(12), {"type": "ReturnFromFall"}], [
+            [boxcol([1.8, 0.52, 0.6], [0, 0, 0]), body(6), {"type": "ReturnFromFall"}], [
                 part("Seat", [0, 0.2, 0], box(1.8, 0.08, 0.5), WOOD),
                 part("Back", [0, 0.5, 0.24], box(1.8, 0.45, 0.06), WOOD),
                 part("LegL", [-0.75, -0.06, 0], box(0.08, 0.44, 0.45), METAL),
@@ -527,7 +519,7 @@ def car(x, z, yaw, y=0.0):
           part("AxleFront", [0, -0.23, 1.25], cyl(0.32, 1.78, 14), TYRE, rot=[0, 0, 90]),
           part("AxleRear", [0, -0.23, -1.25], cyl(0.32, 1.78, 14), TYRE, rot=[0, 0, 90])]
     add(obj(unique("Car"), [x, y + 0.55, z], [0, yaw, 0],
-            [mr(box(1.7, 0.7, 3.9), paint), boxcol([1.7, 1.1, 3.9], [0, 0.0, 0]), body(60, 0.05, 0.3),
+            [mr(box(1.7, 0.7, 3.9), paint), boxcol([1.7, 1.1, 3.9], [0, 0.0, 0]), body(3, 0.05, 0.3),
              {"type": "ReturnFromFall"}], ch), "cars")
 
 
@@ -542,7 +534,7 @@ def cart(x, z, yaw, y=SLAB):
           part("WheelR", [0.95, 0.35, 0], cyl(0.35, 0.08, 14), TYRE, rot=[0, 0, 90]),
           part("Goods", [0, 1.18, 0], box(1.5, 0.16, 0.7), rng.choice(FRUIT))]
     add(obj(unique("Cart"), [x, y, z], [0, yaw, 0],
-            [boxcol([2.0, 1.1, 1.0], [0, 0.6, 0]), body(10, 0.05, 0.2), {"type": "ReturnFromFall"}], ch), "carts")
+            [boxcol([2.0, 1.1, 1.0], [0, 0.6, 0]), body(4, 0.05, 0.2), {"type": "ReturnFromFall"}], ch), "carts")
 
 
 def stall(x, z, yaw):
@@ -863,6 +855,12 @@ def play():
     add(obj("HUD", None, None, [{"type": "HudSpawner", "hud": "GameHud"}]))
     # Room for what later work puts here.
     add(obj("ShopKioskSpot", [-17, SLAB, 14], [0, 90, 0]))
+    # Where the tour scenario stands and looks (content/scenarios/kota_tour.json).
+    for name, pos in [("ViewStreet", [30, 1.6, -128]), ("ViewStreetEnd", [30, 1.6, 150]),
+                      ("ViewSquare", [-19, 1.6, -19]), ("ViewSquareEnd", [6, 3, 12]),
+                      ("ViewCar", [16, 1.6, -21]), ("ViewPark", [44, 1.6, -16]), ("ViewParkEnd", [70, 1.2, 10]),
+                      ("ViewSky", [4, 22, 2]), ("ViewCarSide", [22, 1.6, -25])]:
+        add(obj(name, pos))
 
 
 HEADER = """// The city "Kota" at night: streets and pavements round 25 blocks, the square
