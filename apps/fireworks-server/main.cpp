@@ -1,7 +1,8 @@
 // fireworks-server: the room service on its own.
 //
 //   fireworks-server [--port P] [--bind ADDR] [--max-players N]
-//                    [--max-rooms N] [--config FILE] [--help]
+//                    [--max-rooms N] [--max-per-address N]
+//                    [--templates FILE] [--config FILE] [--help]
 //
 // Prints where it listens, a line of figures every 10 s and on exit, and
 // stops cleanly (telling every client why) on SIGINT or SIGTERM.
@@ -27,15 +28,21 @@ void onSignal(int) { stopRequested = 1; }
 
 constexpr const char* kUsage =
     "usage: fireworks-server [--port P] [--bind ADDR] [--max-players N] [--max-rooms N]\n"
-    "                        [--config FILE] [--help]\n"
+    "                        [--max-per-address N] [--templates FILE] [--config FILE] [--help]\n"
     "  --port P          UDP port to listen on (default 4747; 0 picks a free one)\n"
     "  --bind ADDR       address to listen on (default 0.0.0.0, every interface)\n"
     "  --max-players N   most connected players (default 2000, at most 4000)\n"
     "  --max-rooms N     most rooms at once (default 1000)\n"
+    "  --max-per-address N  most connections from one address (default 32; 0: no limit)\n"
+    "  --templates FILE  the only template names clients may create, one a line\n"
+    "                    (default: any; the games still refuse what is not a\n"
+    "                    networked object)\n"
     "  --config FILE     JSON settings: appId, serverName, maxPlayers, maxRooms,\n"
     "                    maxPlayersPerRoom, maxCreationsPerRoom, messagesPerSecond,\n"
     "                    messageBurst, handshakeTimeout, silenceTimeout,\n"
-    "                    batchAbovePerSecond, batchInterval\n"
+    "                    batchAbovePerSecond, batchInterval, creatableTemplates,\n"
+    "                    roomChangeBurst, roomChangesPerSecond,\n"
+    "                    maxConnectionsPerAddress, maxQueuedBytesPerClient\n"
     "                    (command-line options win over the file)\n";
 
 std::optional<unsigned long> parseNumber(const char* text, unsigned long min, unsigned long max) {
@@ -51,6 +58,8 @@ struct Options {
   std::string bind = "0.0.0.0";
   std::optional<unsigned long> maxPlayers;
   std::optional<unsigned long> maxRooms;
+  std::optional<unsigned long> maxPerAddress;
+  std::string templatesFile;
   std::string configFile;
 };
 
@@ -80,6 +89,11 @@ int parse(int argc, char** argv, Options& options) {
     } else if (arg == "--max-rooms") {
       options.maxRooms = parseNumber(value, 1, 100000);
       ok = options.maxRooms.has_value();
+    } else if (arg == "--max-per-address") {
+      options.maxPerAddress = parseNumber(value, 0, 100000);
+      ok = options.maxPerAddress.has_value();
+    } else if (arg == "--templates") {
+      options.templatesFile = value;
     } else if (arg == "--config") {
       options.configFile = value;
     } else {
@@ -100,11 +114,11 @@ class StatsLine {
     const double seconds = std::max(1e-3, now - lastTime_);
     std::printf(
         "%s: rooms %zu, players %zu, messages in %.0f/s, out %.0f/s in %.0f packets/s, dropped %llu "
-        "(malformed %llu, throttled %llu, refused %llu)\n",
+        "(malformed %llu, throttled %llu, refused %llu), cut off as too slow %llu\n",
         label, s.rooms, s.players, (s.messagesIn - lastIn_) / seconds, (s.messagesOut - lastOut_) / seconds,
         (s.packetsOut - lastPackets_) / seconds, static_cast<unsigned long long>(s.dropped()),
         static_cast<unsigned long long>(s.malformed), static_cast<unsigned long long>(s.throttled),
-        static_cast<unsigned long long>(s.refused));
+        static_cast<unsigned long long>(s.refused), static_cast<unsigned long long>(s.cutOffSlow));
     std::fflush(stdout);
     lastTime_ = now;
     lastIn_ = s.messagesIn;
@@ -133,6 +147,11 @@ int main(int argc, char** argv) {
   }
   if (options.maxPlayers) config.maxPlayers = *options.maxPlayers;
   if (options.maxRooms) config.maxRooms = *options.maxRooms;
+  if (options.maxPerAddress) config.maxConnectionsPerAddress = *options.maxPerAddress;
+  if (!options.templatesFile.empty() && !config.loadTemplateList(options.templatesFile, &error)) {
+    std::fprintf(stderr, "fireworks-server: %s\n", error.c_str());
+    return 2;
+  }
 
   // A few spare slots so clients beyond the cap hear why they are refused.
   auto transport = fw::service::EnetServerTransport::listen(options.bind, options.port, config.maxPlayers + 32, &error);

@@ -66,8 +66,18 @@ class Server {
       close(out[0]);
       close(out[1]);
       const std::string max = std::to_string(maxPlayers);
-      std::vector<const char*> args = {binary.c_str(),  "--port",    "0",           "--bind", "127.0.0.1",
-                                       "--max-players", max.c_str(), "--max-rooms", "5000"};
+      // Every client comes from loopback here, so no per-address cap.
+      std::vector<const char*> args = {binary.c_str(),
+                                       "--port",
+                                       "0",
+                                       "--bind",
+                                       "127.0.0.1",
+                                       "--max-players",
+                                       max.c_str(),
+                                       "--max-rooms",
+                                       "5000",
+                                       "--max-per-address",
+                                       "0"};
       if (!config.empty()) {
         args.push_back("--config");
         args.push_back(config.c_str());

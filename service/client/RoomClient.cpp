@@ -4,6 +4,7 @@
 #include "service/protocol/MessageBatch.h"
 #include "service/protocol/MessageCodec.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,8 @@ namespace fw::service {
 namespace {
 
 constexpr const char* kOfflineRoomName = "offline room";
+// A server lists at most this many rooms; more from one is not kept.
+constexpr std::size_t kMaxKnownRooms = 100000;
 
 // Drops control characters and cuts at a character boundary, so the name
 // always passes the server's checks.
@@ -207,6 +210,14 @@ bool RoomClient::joinLobby() {
   if (state_ != ConnectionState::Connected || room_) {
     log(LogLevel::Error, "joinLobby: only possible on the master server, outside a room");
     return false;
+  }
+  if (inLobby_) {
+    // The server sends only changes from now on; the whole list is here.
+    queue([rooms = lobbyRooms_](ClientListener& l) {
+      l.onJoinedLobby();
+      l.onRoomListUpdate(rooms);
+    });
+    return true;
   }
   return send(JoinLobby{});
 }
@@ -425,6 +436,10 @@ std::uint32_t RoomClient::instantiate(const std::string& templateName, const glm
     log(LogLevel::Error, "instantiate: invalid template name or position");
     return 0;
   }
+  if (roomObject && !isMasterClient()) {
+    log(LogLevel::Warning, "instantiate \"" + templateName + "\" as a room object: only the master client may");
+    return 0;
+  }
   const std::uint32_t viewId = allocateViewId();
   if (viewId == 0) {
     log(LogLevel::Error, "instantiate: no free view id");
@@ -525,7 +540,7 @@ void RoomClient::pump() {
         break;
       }
       case TransportEvent::Kind::Disconnected:
-        inbox_.push_back(Inbound{Inbound::Kind::Closed, std::nullopt, event.timedOut});
+        inbox_.push_back(Inbound{Inbound::Kind::Closed, std::nullopt, event.timedOut, event.cause});
         closed = true;
         break;
     }
@@ -555,7 +570,12 @@ void RoomClient::handle(Inbound& inbound) {
   if (inbound.kind != Inbound::Kind::Closed || state_ == ConnectionState::Disconnected) return;
   DisconnectCause cause =
       inbound.timedOut ? DisconnectCause::ServerTimeout : DisconnectCause::DisconnectByServerReasonUnknown;
-  const std::string reason = inbound.timedOut ? "the server did not answer" : "the server closed the connection";
+  std::string reason = inbound.timedOut ? "the server did not answer" : "the server closed the connection";
+  if (inbound.cause != 0 && isValidDisconnectCause(inbound.cause)) {
+    // Cut off without a last message (this client fell too far behind).
+    cause = static_cast<DisconnectCause>(inbound.cause);
+    reason = "the server cut the connection";
+  }
   log(LogLevel::Warning, "disconnected (" + std::string(disconnectCauseName(cause)) + "): " + reason);
   connectionEnded(cause, reason, true);
 }
@@ -582,13 +602,26 @@ void RoomClient::handleMessage(ServerMessage& message) {
           connectionEnded(cause, m.reason, true);
         } else if constexpr (std::is_same_v<M, Pong>) {
         } else if constexpr (std::is_same_v<M, LobbyJoined>) {
+          if (inLobby_) return;
           inLobby_ = true;
+          lobbyRooms_.clear();
           raise([](ClientListener& l) { l.onJoinedLobby(); });
         } else if constexpr (std::is_same_v<M, RoomListUpdate>) {
           if (!inLobby_) return;
           std::vector<RoomRecord> rooms;
           rooms.reserve(m.rooms.size());
-          for (const RoomEntry& e : m.rooms) rooms.push_back({e.name, e.playerCount, e.maxPlayers, e.open, e.removed});
+          for (const RoomEntry& e : m.rooms) {
+            rooms.push_back({e.name, e.playerCount, e.maxPlayers, e.open, e.removed});
+            const auto known = std::find_if(lobbyRooms_.begin(), lobbyRooms_.end(),
+                                            [&](const RoomRecord& r) { return r.name == e.name; });
+            if (e.removed) {
+              if (known != lobbyRooms_.end()) lobbyRooms_.erase(known);
+            } else if (known != lobbyRooms_.end()) {
+              *known = rooms.back();
+            } else if (lobbyRooms_.size() < kMaxKnownRooms) {
+              lobbyRooms_.push_back(rooms.back());
+            }
+          }
           raise([&rooms](ClientListener& l) { l.onRoomListUpdate(rooms); });
         } else if constexpr (std::is_same_v<M, JoinedRoom>) {
           if (room_) return;

@@ -105,7 +105,8 @@ class RoomClient {
   bool remoteCall(std::uint32_t viewId, const std::string& method, const ValueList& args);
   // Creates here at once and on every peer; returns the new view id, 0 on refusal.
   // A room object belongs to the room: its owner is always the master client
-  // and it stays when its creator leaves.
+  // and it stays when its creator leaves; only the master client may create
+  // one.
   std::uint32_t instantiate(const std::string& templateName, const glm::vec3& position, const glm::quat& rotation,
                             bool roomObject = false);
   // Only the owner (the master client for scene objects and orphans) may.
@@ -132,6 +133,7 @@ class RoomClient {
     enum class Kind { Opened, Message, Closed } kind = Kind::Message;
     std::optional<ServerMessage> message;
     bool timedOut = false;
+    std::uint8_t cause = 0;  // Closed: the server's cause, if it gave one
   };
 
   double now() const;
@@ -170,6 +172,9 @@ class RoomClient {
   PlayerPtr local_;
   std::optional<CurrentRoom> room_;
   std::unordered_map<std::uint32_t, NetObject> objects_;
+  // The lobby's room list as the server's changes built it, so a second
+  // joinLobby() is answered here instead of asking the server again.
+  std::vector<RoomRecord> lobbyRooms_;
   std::uint32_t nextViewSeq_ = 1;
   std::deque<Inbound> inbox_;
   std::deque<std::function<void(ClientListener&)>> pending_;

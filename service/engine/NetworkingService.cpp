@@ -212,6 +212,31 @@ std::vector<PlayerPtr> NetworkingService::playerList() const {
 
 void NetworkingService::dispatch(World&) { client_->service(); }
 
+void NetworkingService::requestPlacement(TransformSync& sync) { placementRequests_.emplace_back(&sync); }
+
+void NetworkingService::simulate(World&, double) {
+  if (placementRequests_.empty()) return;
+  const double now = world_.time().unscaledTime();
+  placementTokens_ = std::min(kPlacementBurst, placementTokens_ + (now - placementTokensAt_) * kPlacementsPerSecond);
+  placementTokensAt_ = now;
+  // Longest waiting first: a crowd of moving objects takes turns, and what is
+  // not sent now asks again next frame.
+  std::stable_sort(placementRequests_.begin(), placementRequests_.end(),
+                   [](const Ref<TransformSync>& a, const Ref<TransformSync>& b) {
+                     const double ta = a ? a->lastSentAt() : 0;
+                     const double tb = b ? b->lastSentAt() : 0;
+                     return ta < tb;
+                   });
+  for (const Ref<TransformSync>& ref : placementRequests_) {
+    if (placementTokens_ < 1.0) break;
+    TransformSync* sync = ref.get();
+    if (!sync || sync->destroyed()) continue;
+    placementTokens_ -= 1.0;
+    sync->sendNow(now);
+  }
+  placementRequests_.clear();
+}
+
 void NetworkingService::sceneLoaded(World&) {
   if (!waitingForScene_) return;
   waitingForScene_ = false;
@@ -412,6 +437,11 @@ SceneObject* NetworkingService::instantiateAs(const std::string& templateName, V
     world_.log().error("networking: instantiate: no template named \"" + templateName + "\"");
     return nullptr;
   }
+  if (!isNetworkedTemplate(templateName)) {
+    world_.log().error("networking: instantiate: template \"" + templateName +
+                       "\" is not a networked object (it has no networking view)");
+    return nullptr;
+  }
   lastCreated_ = nullptr;
   client_->instantiate(templateName, position, rotation, roomObject);
   SceneObject* made = lastCreated_;
@@ -419,7 +449,36 @@ SceneObject* NetworkingService::instantiateAs(const std::string& templateName, V
   return made;
 }
 
+// Only what carries a networking view may be made on every peer: anything
+// else (a canvas, a menu) would never be removed and could cover the game.
+bool NetworkingService::isNetworkedTemplate(const std::string& templateName) {
+  if (!world_.content().hasTemplate(templateName)) return false;
+  try {
+    const auto original = world_.content().objectTemplate(templateName);
+    for (const auto& object : original->objects) {
+      if (object->getComponent<NetworkingView>()) return true;
+    }
+  } catch (const std::exception&) {
+  }
+  return false;
+}
+
 void NetworkingService::onNetworkedCreate(const service::CreationEvent& creation) {
+  if (!creation.local && world_.content().hasTemplate(creation.templateName) &&
+      !isNetworkedTemplate(creation.templateName)) {
+    // Room objects (owner 0) come from the master client alone.
+    const PlayerPtr sender = creation.ownerActor == 0 ? client_->masterClient() : creation.owner;
+    const std::string who =
+        sender ? sender->toString() : "player " + std::to_string(creation.ownerActor) + " (no longer in the room)";
+    world_.log().warning("networking: refused to create \"" + creation.templateName + "\" for " + who +
+                         ": not a networked object");
+    if (world_.trace().enabled()) {
+      world_.trace().emit(
+          "create_refused",
+          {{"template", creation.templateName}, {"view", creation.viewId}, {"owner", creation.ownerActor}});
+    }
+    return;
+  }
   const auto saved = pending_;
   pending_ = Identity{creation.viewId};
   SceneObject* made = nullptr;

@@ -26,6 +26,7 @@
 #pragma once
 
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/core/RemoteValue.h"
 #include "engine/core/WorldSystem.h"
 #include "service/engine/ServiceReceiver.h"
@@ -52,6 +53,7 @@ namespace fw {
 
 class Component;
 class NetworkingView;
+class TransformSync;
 class SceneObject;
 class World;
 
@@ -158,10 +160,18 @@ class NetworkingService : public WorldSystem {
 
   // ---- WorldSystem ----
   void dispatch(World&) override;
+  // Sends the placement updates asked for this frame, within the budget.
+  void simulate(World&, double dt) override;
   void sceneLoaded(World&) override;
+
+  // Placement updates this peer sends at most, per second and in a burst:
+  // well inside the server's message rate, whatever it owns.
+  static constexpr double kPlacementsPerSecond = 120;
+  static constexpr double kPlacementBurst = 30;
 
  private:
   friend class NetworkingView;
+  friend class TransformSync;
   class ClientEvents;  // the client's listener, handing events on to the handlers below
   struct Identity {
     std::uint32_t viewId = 0;
@@ -172,7 +182,9 @@ class NetworkingService : public WorldSystem {
   };
 
   void remoteCall(NetworkingView& view, const std::string& method, std::vector<RemoteValue> args);
+  void requestPlacement(TransformSync& sync);
   SceneObject* instantiateAs(const std::string& templateName, Vec3 position, Quat rotation, bool roomObject);
+  bool isNetworkedTemplate(const std::string& templateName);
   void viewCreated(NetworkingView& view);
   void viewDestroyed(NetworkingView& view);
   bool adoptPending(NetworkingView& view);
@@ -210,6 +222,9 @@ class NetworkingService : public WorldSystem {
   PlayerPtr callSender_;
   std::optional<OutgoingCall> outgoing_;  // the call being handed to the client
   bool waitingForScene_ = false;
+  std::vector<Ref<TransformSync>> placementRequests_;
+  double placementTokens_ = kPlacementBurst;
+  double placementTokensAt_ = 0;
 };
 
 }  // namespace fw

@@ -14,7 +14,7 @@ namespace fw {
 FW_REGISTER_TYPE(TransformSync);
 
 namespace {
-constexpr double kKeepAlive = 1.0;  // resend an unchanged placement this often
+constexpr double kResendAfterStop = 1.0;
 constexpr std::size_t kMaxSnapshots = 64;
 }  // namespace
 
@@ -38,15 +38,22 @@ void TransformSync::onFrame() {
 void TransformSync::send() {
   const double now = world().time().unscaledTime();
   if (now < nextSend_) return;
-  nextSend_ = now + 1.0 / std::max(1.0f, sendRate);
+  const bool moved = transform().position() != lastSentPosition_ || transform().rotation() != lastSentRotation_;
+  if (!moved && !(resendDue_ && now - lastSentAt_ >= kResendAfterStop)) return;
+  NetworkingService::of(world()).requestPlacement(*this);
+}
+
+void TransformSync::sendNow(double now) {
+  NetworkingView* v = view();
+  if (!v || v->id() == 0) return;
   const Vec3 position = transform().position();
   const Quat rotation = transform().rotation();
-  const bool moved = position != lastSentPosition_ || rotation != lastSentRotation_;
-  if (!moved && now - lastSentAt_ < kKeepAlive) return;
+  resendDue_ = position != lastSentPosition_ || rotation != lastSentRotation_;
   lastSentPosition_ = position;
   lastSentRotation_ = rotation;
   lastSentAt_ = now;
-  NetworkingService::of(world()).client().sendTransform(view()->id(), position, rotation);
+  nextSend_ = now + 1.0 / std::max(1.0f, sendRate);
+  NetworkingService::of(world()).client().sendTransform(v->id(), position, rotation);
 }
 
 void TransformSync::receive(double arrivalTime, Vec3 position, Quat rotation) {

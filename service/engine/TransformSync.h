@@ -1,8 +1,11 @@
 // Keeps a networked object's placement in step across peers.
 //
 // On the owner's copy it sends the world position and rotation about
-// sendRate times a second (only when they changed, plus a keep-alive once a
-// second), unreliably. Every other copy plays the received placements back
+// sendRate times a second while they change, unreliably, and the last one
+// once more a second after it stopped (in case that one was lost). The
+// networking service grants the sends within one budget per peer, longest
+// waiting first, so a master client that owns hundreds of room objects stays
+// within its message rate. Every other copy plays the received placements back
 // interpolationDelay seconds behind, interpolating between the two around
 // that moment, and holds the last one when nothing newer came. From the
 // first placement on, the copy's rigid body (if any) is kinematic, so local
@@ -41,8 +44,11 @@ class TransformSync : public Component {
     Vec3 position{0.0f};
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
   };
+  friend class NetworkingService;
   NetworkingView* view();
   void send();
+  void sendNow(double now);  // the networking service granted a slot
+  double lastSentAt() const { return lastSentAt_; }
   void follow();
 
   Ref<NetworkingView> view_;
@@ -51,6 +57,7 @@ class TransformSync : public Component {
   double lastSentAt_ = -1e9;
   Vec3 lastSentPosition_{0.0f};
   Quat lastSentRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  bool resendDue_ = false;  // moved since the last send: send once more after it stops
   bool following_ = false;
 };
 

@@ -19,6 +19,7 @@ enum class FailureCode : std::int16_t {
   NotMasterClient = 9,
   NotOwner = 10,
   CreationLimitReached = 11,
+  OperationLimitReached = 12,  // too many room changes in a short time
 };
 
 }  // namespace fw::service

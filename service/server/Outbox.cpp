@@ -36,8 +36,10 @@ void Outbox::flushPeer(PeerId peer) {
 }
 
 void Outbox::flush() {
+  flushed_.clear();
   for (std::size_t i = 0; i < used_; ++i) {
     Pending& pending = slots_[i];
+    flushed_.push_back(pending.peer);
     send(pending.peer, pending.reliable, Delivery::Reliable);
     send(pending.peer, pending.unreliable, Delivery::Unreliable);
   }

@@ -31,6 +31,8 @@ class Outbox {
 
   // Datagrams handed to the transport so far.
   std::uint64_t datagrams() const { return datagrams_; }
+  // The peers the last flush() wrote to: the only ones whose backlog grew.
+  const std::vector<PeerId>& flushedPeers() const { return flushed_; }
 
  private:
   struct Pending {
@@ -48,6 +50,7 @@ class Outbox {
   std::vector<Pending> slots_;
   std::size_t used_ = 0;
   std::unordered_map<PeerId, std::size_t> slotOf_;
+  std::vector<PeerId> flushed_;
   std::uint64_t datagrams_ = 0;
 };
 

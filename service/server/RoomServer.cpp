@@ -23,6 +23,7 @@ std::string failureText(FailureCode code, const std::string& subject) {
     case FailureCode::NotMasterClient: return "only the master client may do that";
     case FailureCode::NotOwner: return "only the owner may do that";
     case FailureCode::CreationLimitReached: return "the room holds as many networked objects as it may";
+    case FailureCode::OperationLimitReached: return "too many room changes in a short time; try again shortly";
   }
   return "failed";
 }
@@ -30,7 +31,10 @@ std::string failureText(FailureCode code, const std::string& subject) {
 }  // namespace
 
 RoomServer::RoomServer(ServerTransport& transport, ServerConfig config)
-    : transport_(transport), outbox_(transport), config_(std::move(config)) {}
+    : transport_(transport),
+      outbox_(transport),
+      config_(std::move(config)),
+      creatable_(config_.creatableTemplates.begin(), config_.creatableTemplates.end()) {}
 
 RoomServer::~RoomServer() = default;
 
@@ -60,27 +64,61 @@ void RoomServer::update(double now) {
   TransportEvent event;
   while (transport_.poll(event)) {
     switch (event.kind) {
-      case TransportEvent::Kind::Connected: onConnected(event.peer); break;
+      case TransportEvent::Kind::Connected: onConnected(event.peer, event.address); break;
       case TransportEvent::Kind::Received: onReceived(event.peer, event.data); break;
       case TransportEvent::Kind::Disconnected: onDisconnected(event.peer); break;
     }
   }
-  // Incoming rate over 0.1 s windows decides whether the loop batches.
+  // The relayed rate over 0.1 s windows decides whether the loop batches.
   if (now_ - rateWindowStart_ >= 0.1) {
-    const double rate = static_cast<double>(stats_.messagesIn - rateWindowMessages_) / (now_ - rateWindowStart_);
+    const double rate = static_cast<double>(stats_.relayed - rateWindowMessages_) / (now_ - rateWindowStart_);
     batching_ = config_.batchAbovePerSecond > 0 && rate > config_.batchAbovePerSecond;
     rateWindowStart_ = now_;
-    rateWindowMessages_ = stats_.messagesIn;
+    rateWindowMessages_ = stats_.relayed;
   }
   if (now_ >= nextHousekeeping_) {
     nextHousekeeping_ = now_ + kHousekeepingInterval;
     checkTimeouts();
+    forgetIdleAddresses();
   }
   sendLobbyUpdates();
   stats_.rooms = rooms_.size();
   outbox_.flush();
   stats_.packetsOut = outbox_.datagrams();
   transport_.flush();
+  cutOffSlowClients();
+}
+
+// Only peers written to this pass can have grown their backlog.
+void RoomServer::cutOffSlowClients() {
+  if (config_.maxQueuedBytesPerClient == 0) return;
+  std::vector<PeerId> slow;
+  for (const PeerId peer : outbox_.flushedPeers()) {
+    if (transport_.queuedBytes(peer) > config_.maxQueuedBytesPerClient && clients_.count(peer)) slow.push_back(peer);
+  }
+  for (const PeerId peer : slow) {
+    ++stats_.cutOffSlow;
+    transport_.cutOff(peer, static_cast<std::uint8_t>(DisconnectCause::DisconnectByOperationLimit));
+    onDisconnected(peer);
+  }
+  if (!slow.empty()) {
+    // Those who shared a room with them hear of it now.
+    outbox_.flush();
+    stats_.packetsOut = outbox_.datagrams();
+    transport_.flush();
+  }
+}
+
+void RoomServer::forgetIdleAddresses() {
+  std::erase_if(addresses_, [&](const auto& entry) {
+    const AddressRecord& record = entry.second;
+    if (record.connections > 0) return false;
+    if (!record.carried) return true;
+    // Gone once a fresh connection would start full anyway.
+    const double elapsed = now_ - record.at;
+    return record.tokens + elapsed * config_.messagesPerSecond >= config_.messageBurst &&
+           record.roomChanges + elapsed * config_.roomChangesPerSecond >= config_.roomChangeBurst;
+  });
 }
 
 void RoomServer::shutdown() {
@@ -95,15 +133,31 @@ void RoomServer::shutdown() {
   transport_.flush();
 }
 
-void RoomServer::onConnected(PeerId peer) {
+void RoomServer::onConnected(PeerId peer, const std::string& address) {
   auto client = std::make_unique<Client>();
   client->peer = peer;
+  client->address = address;
   client->connectedAt = now_;
   client->lastHeard = now_;
   client->tokens = config_.messageBurst;
+  client->roomChanges = config_.roomChangeBurst;
   client->tokensAt = now_;
   client->throttleWindowStart = now_;
+  AddressRecord& record = addresses_[address];
+  if (record.carried) {
+    // A reconnect starts from what the address left with, not a fresh burst.
+    const double elapsed = now_ - record.at;
+    client->tokens = std::min(config_.messageBurst, record.tokens + elapsed * config_.messagesPerSecond);
+    client->roomChanges =
+        std::min(config_.roomChangeBurst, record.roomChanges + elapsed * config_.roomChangesPerSecond);
+  }
+  ++record.connections;
+  Client& ref = *client;
   clients_[peer] = std::move(client);
+  if (config_.maxConnectionsPerAddress > 0 && record.connections > config_.maxConnectionsPerAddress) {
+    ++stats_.refused;
+    drop(ref, peer, DisconnectCause::MaxCcuReached, "too many connections from one address");
+  }
 }
 
 void RoomServer::onDisconnected(PeerId peer) {
@@ -113,7 +167,44 @@ void RoomServer::onDisconnected(PeerId peer) {
   if (client.room) leaveRoom(client, false);
   lobby_.erase(peer);
   if (client.welcomed) --stats_.players;
+  if (const auto a = addresses_.find(client.address); a != addresses_.end()) {
+    AddressRecord& record = a->second;
+    --record.connections;
+    refill(client);
+    if (record.carried) {
+      const double elapsed = now_ - record.at;
+      record.tokens = std::min(client.tokens, record.tokens + elapsed * config_.messagesPerSecond);
+      record.roomChanges = std::min(client.roomChanges, record.roomChanges + elapsed * config_.roomChangesPerSecond);
+    } else {
+      record.tokens = client.tokens;
+      record.roomChanges = client.roomChanges;
+    }
+    record.carried = true;
+    record.at = now_;
+  }
   clients_.erase(it);
+}
+
+void RoomServer::refill(Client& client) {
+  const double elapsed = now_ - client.tokensAt;
+  client.tokens = std::min(config_.messageBurst, client.tokens + elapsed * config_.messagesPerSecond);
+  client.roomChanges = std::min(config_.roomChangeBurst, client.roomChanges + elapsed * config_.roomChangesPerSecond);
+  client.tokensAt = now_;
+}
+
+bool RoomServer::takeRoomChange(Client& client, Operation operation) {
+  refill(client);
+  if (client.roomChanges >= 1.0) {
+    client.roomChanges -= 1.0;
+    return true;
+  }
+  ++stats_.throttled;
+  // Told once a second at most, so refusals cannot be drawn out in bulk either.
+  if (now_ - client.roomChangeRefusedAt >= 1.0) {
+    client.roomChangeRefusedAt = now_;
+    fail(client, operation, FailureCode::OperationLimitReached, failureText(FailureCode::OperationLimitReached, {}));
+  }
+  return false;
 }
 
 void RoomServer::onReceived(PeerId peer, std::span<const std::uint8_t> data) {
@@ -124,8 +215,7 @@ void RoomServer::onReceived(PeerId peer, std::span<const std::uint8_t> data) {
   client.lastHeard = now_;
 
   // Token bucket: sustained rate plus a burst allowance.
-  client.tokens = std::min(config_.messageBurst, client.tokens + (now_ - client.tokensAt) * config_.messagesPerSecond);
-  client.tokensAt = now_;
+  refill(client);
   if (client.tokens < 1.0) {
     ++stats_.throttled;
     if (now_ - client.throttleWindowStart >= 1.0) {
@@ -204,6 +294,9 @@ void RoomServer::handle(Client& client, ClientMessage& message) {
             ++stats_.refused;
             return;
           }
+          // Already there: it has the list and hears every change; nothing to add.
+          if (client.inLobby) return;
+          if (!takeRoomChange(client, Operation::Other)) return;
           joinLobby(client);
         } else if constexpr (std::is_same_v<M, LeaveLobby>) {
           client.inLobby = false;
@@ -267,6 +360,8 @@ void RoomServer::createRoom(Client& client, CreateRoom& request, Operation opera
     fail(client, operation, FailureCode::NotAllowedInCurrentState, "already in a room");
     return;
   }
+  // A join-random that found nothing already paid.
+  if (operation == Operation::CreateRoom && !takeRoomChange(client, operation)) return;
   std::string name = request.name.empty() ? uniqueRoomName() : request.name;
   if (rooms_.count(name)) {
     fail(client, operation, FailureCode::RoomNameTaken, failureText(FailureCode::RoomNameTaken, name));
@@ -295,6 +390,7 @@ void RoomServer::joinRoom(Client& client, const std::string& name) {
     fail(client, Operation::JoinRoom, FailureCode::NotAllowedInCurrentState, "already in a room");
     return;
   }
+  if (!takeRoomChange(client, Operation::JoinRoom)) return;
   const auto it = rooms_.find(name);
   if (it == rooms_.end()) {
     fail(client, Operation::JoinRoom, FailureCode::RoomNotFound, failureText(FailureCode::RoomNotFound, name));
@@ -305,7 +401,7 @@ void RoomServer::joinRoom(Client& client, const std::string& name) {
     fail(client, Operation::JoinRoom, FailureCode::RoomClosed, failureText(FailureCode::RoomClosed, name));
     return;
   }
-  if (room.members.size() >= room.maxPlayers || room.nextActor > static_cast<std::int32_t>(limits::kMaxActorNumber)) {
+  if (room.members.size() >= room.maxPlayers) {
     fail(client, Operation::JoinRoom, FailureCode::RoomFull, failureText(FailureCode::RoomFull, name));
     return;
   }
@@ -317,10 +413,11 @@ void RoomServer::joinRandom(Client& client, bool createIfNone) {
     fail(client, Operation::JoinRandomRoom, FailureCode::NotAllowedInCurrentState, "already in a room");
     return;
   }
+  if (!takeRoomChange(client, Operation::JoinRandomRoom)) return;
   // Fill rooms: the fullest listed room that still has space, oldest first.
   Room* best = nullptr;
   for (Room* room : roomOrder_) {
-    if (!isListed(*room) || room->nextActor > static_cast<std::int32_t>(limits::kMaxActorNumber)) continue;
+    if (!isListed(*room)) continue;
     if (!best || room->members.size() > best->members.size()) best = room;
   }
   if (best) {
@@ -342,7 +439,7 @@ void RoomServer::enterRoom(Client& client, Room& room, bool created) {
     lobby_.erase(client.peer);
   }
   client.room = &room;
-  client.actor = room.nextActor++;
+  client.actor = nextActorFor(room);
   room.members.push_back(&client);
 
   JoinedRoom joined;
@@ -369,6 +466,22 @@ void RoomServer::enterRoom(Client& client, Room& room, bool created) {
 
   sendToRoom(room, &client, PlayerEntered{{client.actor, client.nickName}});
   roomChanged(room);
+}
+
+// Fresh numbers while they last (view ids are actor * kViewIdRange + n and
+// must fit 32 bits), then the lowest one nobody in the room holds.
+std::int32_t RoomServer::nextActorFor(Room& room) {
+  if (room.nextActor <= static_cast<std::int32_t>(limits::kMaxActorNumber)) return room.nextActor++;
+  std::vector<std::int32_t> held;
+  held.reserve(room.members.size());
+  for (const Client* member : room.members) held.push_back(member->actor);
+  std::sort(held.begin(), held.end());
+  std::int32_t candidate = 1;
+  for (const std::int32_t actor : held) {
+    if (actor > candidate) break;
+    if (actor == candidate) ++candidate;
+  }
+  return candidate;
 }
 
 void RoomServer::leaveRoom(Client& client, bool notifyLeaver) {
@@ -411,6 +524,7 @@ void RoomServer::relayCall(Client& client, RemoteCall& call) {
     ++stats_.refused;
     return;
   }
+  ++stats_.relayed;
   sendToRoom(room, &client, RemoteCallRelay{client.actor, call.viewId, std::move(call.method), std::move(call.args)});
 }
 
@@ -428,6 +542,20 @@ void RoomServer::instantiate(Client& client, Instantiate& request) {
          "view id " + std::to_string(request.viewId) + " is not yours to use");
     return;
   }
+  if (!creatable_.empty() && !creatable_.count(request.templateName)) {
+    ++stats_.refused;
+    fail(client, Operation::Instantiate, FailureCode::InvalidName,
+         "template \"" + request.templateName + "\" may not be created through the service");
+    return;
+  }
+  // The room's own objects cost the master client their placement updates;
+  // only it decides how many there are.
+  if (request.roomObject && room.members.front() != &client) {
+    ++stats_.refused;
+    fail(client, Operation::Instantiate, FailureCode::NotMasterClient,
+         "only the master client may create room objects");
+    return;
+  }
   if (room.objects.size() >= config_.maxCreationsPerRoom) {
     fail(client, Operation::Instantiate, FailureCode::CreationLimitReached,
          failureText(FailureCode::CreationLimitReached, {}));
@@ -439,6 +567,7 @@ void RoomServer::instantiate(Client& client, Instantiate& request) {
   object.templateName = request.templateName;
   object.position = request.position;
   object.rotation = request.rotation;
+  ++stats_.relayed;
   sendToRoom(room, &client,
              InstantiateRelay{object.owner, request.viewId, std::move(request.templateName), request.position,
                               request.rotation});
@@ -472,6 +601,7 @@ void RoomServer::destroy(Client& client, std::uint32_t viewId) {
     room.destroyedSceneViews.insert(viewId);
   else
     room.objects.erase(viewId);
+  ++stats_.relayed;
   sendToRoom(room, &client, DestroyRelay{client.actor, viewId});
 }
 
@@ -485,6 +615,7 @@ void RoomServer::transform(Client& client, const TransformUpdate& update) {
     it->second.position = update.position;
     it->second.rotation = update.rotation;
   }
+  ++stats_.relayed;
   sendToRoom(room, &client, TransformRelay{update.viewId, update.position, update.rotation}, Delivery::Unreliable);
 }
 

@@ -10,8 +10,16 @@
 // The server trusts no client: it stamps the sender of every relayed call,
 // lets only an object's owner (the master client for scene objects and for
 // objects whose owner has gone) destroy or move it, lets only the master
-// client close another player's connection, throttles clients over their
-// message rate and drops and counts anything malformed or over a limit.
+// client create room objects or close another player's connection,
+// throttles clients over their message rate and drops and counts anything
+// malformed or over a limit.
+//
+// Fair limits: each client has a message budget and a room-change budget
+// (entering rooms and the lobby); both stay with its address across
+// reconnects, and one address holds at most so many connections. A client
+// that lets more than maxQueuedBytesPerClient pile up is cut off. Actor
+// numbers are handed out afresh until they run out, then the lowest free one
+// is reused, so no amount of coming and going locks a room.
 #pragma once
 
 #include "service/protocol/DisconnectCause.h"
@@ -38,6 +46,8 @@ struct ServerStats {
   std::uint64_t malformed = 0;    // undecodable or out of bounds
   std::uint64_t throttled = 0;    // over the client's message rate
   std::uint64_t refused = 0;      // well-formed but not allowed (authority, state)
+  std::uint64_t relayed = 0;      // client messages passed on to a room
+  std::uint64_t cutOffSlow = 0;   // clients cut off for letting too much pile up
   std::uint64_t dropped() const { return malformed + throttled + refused; }
 };
 
@@ -54,8 +64,9 @@ class RoomServer {
 
   const ServerStats& stats() const { return stats_; }
   // Seconds the caller's loop should let pass before the next update: the
-  // batch interval while the incoming rate is above the batching threshold,
-  // otherwise 0 (update as soon as traffic arrives).
+  // batch interval while the relayed rate is above the batching threshold,
+  // otherwise 0 (update as soon as traffic arrives). Dropped messages do not
+  // count, so a throttled flooder cannot slow everyone else down.
   double batchDelay() const { return batching_ ? config_.batchInterval : 0.0; }
   const ServerConfig& config() const { return config_; }
 
@@ -70,6 +81,7 @@ class RoomServer {
   struct Room;
   struct Client {
     PeerId peer = 0;
+    std::string address;
     bool welcomed = false;
     std::string nickName;
     double connectedAt = 0;
@@ -79,6 +91,8 @@ class RoomServer {
     std::int32_t actor = 0;
     double tokens = 0;
     double tokensAt = 0;
+    double roomChanges = 0;  // the room-change budget, refilled with tokensAt
+    double roomChangeRefusedAt = -1e9;
     double throttleWindowStart = 0;
     std::uint32_t throttledInWindow = 0;
   };
@@ -96,7 +110,17 @@ class RoomServer {
     std::uint64_t createdSeq = 0;
   };
 
-  void onConnected(PeerId peer);
+  // What one address leaves behind: its connections, and the emptiest
+  // budgets a connection from it closed with.
+  struct AddressRecord {
+    std::size_t connections = 0;
+    bool carried = false;
+    double tokens = 0;
+    double roomChanges = 0;
+    double at = 0;
+  };
+
+  void onConnected(PeerId peer, const std::string& address);
   void onReceived(PeerId peer, std::span<const std::uint8_t> data);
   void onDisconnected(PeerId peer);
   bool admit(Client& client);
@@ -114,6 +138,11 @@ class RoomServer {
   void destroy(Client& client, std::uint32_t viewId);
   void transform(Client& client, const TransformUpdate& update);
   void closeConnection(Client& client, std::int32_t actor);
+  void refill(Client& client);
+  bool takeRoomChange(Client& client, Operation operation);
+  std::int32_t nextActorFor(Room& room);
+  void cutOffSlowClients();
+  void forgetIdleAddresses();
   bool mayControl(const Client& client, const Room& room, std::uint32_t viewId) const;
 
   void fail(Client& client, Operation operation, FailureCode code, const std::string& message);
@@ -142,6 +171,8 @@ class RoomServer {
   bool batching_ = false;
   std::uint64_t roomSeq_ = 0;
   std::unordered_map<PeerId, std::unique_ptr<Client>> clients_;
+  std::unordered_map<std::string, AddressRecord> addresses_;
+  std::unordered_set<std::string> creatable_;  // empty: any template
   std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;
   std::vector<Room*> roomOrder_;  // creation order, for stable lists and matchmaking
   std::unordered_set<PeerId> lobby_;

@@ -34,7 +34,46 @@ bool readName(const nlohmann::json& v, std::size_t maxBytes, std::string& out) {
   return true;
 }
 
+bool readNames(const nlohmann::json& v, std::size_t maxBytes, std::vector<std::string>& out) {
+  if (!v.is_array()) return false;
+  std::vector<std::string> names;
+  for (const auto& item : v) {
+    std::string name;
+    if (!readName(item, maxBytes, name)) return false;
+    names.push_back(std::move(name));
+  }
+  out = std::move(names);
+  return true;
+}
+
 }  // namespace
+
+bool ServerConfig::loadTemplateList(const std::string& path, std::string* error) {
+  std::ifstream in(path);
+  if (!in) {
+    if (error) *error = "cannot open template list " + path;
+    return false;
+  }
+  std::vector<std::string> names;
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    const auto first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos || line[first] == '#') continue;
+    const auto last = line.find_last_not_of(" \t\r");
+    std::string name = line.substr(first, last - first + 1);
+    if (name.size() > limits::kMaxTemplateName) {
+      if (error) *error = path + ":" + std::to_string(number) + ": template name longer than the protocol allows";
+      return false;
+    }
+    names.push_back(std::move(name));
+  }
+  if (names.empty()) {
+    if (error) *error = path + ": no template names (an empty list would allow every template)";
+    return false;
+  }
+  creatableTemplates = std::move(names);
+  return true;
+}
 
 bool ServerConfig::loadFile(const std::string& path, std::string* error) {
   std::ifstream in(path);
@@ -84,6 +123,16 @@ bool ServerConfig::loadJsonText(const std::string& text, std::string* error) {
       ok = readSeconds(value, 0, 1e9, next.batchAbovePerSecond);
     else if (key == "batchInterval")
       ok = readSeconds(value, 0, 0.05, next.batchInterval);
+    else if (key == "creatableTemplates")
+      ok = readNames(value, limits::kMaxTemplateName, next.creatableTemplates);
+    else if (key == "roomChangeBurst")
+      ok = readSeconds(value, 1, 1e9, next.roomChangeBurst);
+    else if (key == "roomChangesPerSecond")
+      ok = readSeconds(value, 0.001, 1e9, next.roomChangesPerSecond);
+    else if (key == "maxConnectionsPerAddress")
+      ok = readCount(value, 0, 100000, next.maxConnectionsPerAddress);
+    else if (key == "maxQueuedBytesPerClient")
+      ok = readCount(value, 64 * 1024, std::size_t{1} << 32, next.maxQueuedBytesPerClient);
     else {
       if (error) *error = "unknown key \"" + key + "\"";
       return false;

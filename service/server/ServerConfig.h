@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace fw::service {
 
@@ -27,10 +28,26 @@ struct ServerConfig {
   double batchAbovePerSecond = 16000;
   double batchInterval = 0.008;
 
+  // Template names a client may have created on every peer; empty: any (the
+  // games refuse what is not a networked object either way).
+  std::vector<std::string> creatableTemplates;
+  // Entering rooms and the lobby, per client: a burst and a sustained rate.
+  double roomChangeBurst = 10;
+  double roomChangesPerSecond = 1;
+  // Connections at once from one address (0: no limit). A client's message
+  // and room-change budgets stay with its address when it reconnects.
+  std::size_t maxConnectionsPerAddress = 32;
+  // What may wait for one client before the server cuts it off as too slow:
+  // a late joiner's copy of a full room fits several times over.
+  std::size_t maxQueuedBytesPerClient = 1 << 20;
+
   // Reads the JSON object in path over the current values; false with a
   // reason on a missing file, bad JSON, unknown key or bad value.
   bool loadFile(const std::string& path, std::string* error);
   bool loadJsonText(const std::string& text, std::string* error);
+  // Reads creatableTemplates from a text file: one name a line, blank lines
+  // and lines starting with # left out.
+  bool loadTemplateList(const std::string& path, std::string* error);
 };
 
 }  // namespace fw::service

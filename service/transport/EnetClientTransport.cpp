@@ -1,5 +1,6 @@
 #include "service/transport/EnetClientTransport.h"
 
+#include "service/protocol/Limits.h"
 #include "service/transport/EnetLibrary.h"
 
 #include <enet/enet.h>
@@ -28,6 +29,8 @@ ConnectResult EnetClientTransport::connect(const std::string& address) {
   }
   ENetHost* host = enet_host_create(nullptr, 1, 2, 0, 0);
   if (!host) return {nullptr, DisconnectCause::ExceptionOnConnect, "cannot open a socket"};
+  host->maximumPacketSize = limits::kMaxMessageBytes;
+  host->maximumWaitingData = 256 * limits::kMaxMessageBytes;
   ENetPeer* peer = enet_host_connect(host, &target, 2, 0);
   if (!peer) {
     enet_host_destroy(host);
@@ -84,7 +87,9 @@ bool EnetClientTransport::poll(TransportEvent& event) {
         peer_ = nullptr;
         event = TransportEvent{};
         event.kind = TransportEvent::Kind::Disconnected;
-        event.timedOut = ev.data != kClosedByPeer;
+        // A server that cut the link gives its cause above the close tag.
+        event.timedOut = (ev.data & 0xff) != kClosedByPeer;
+        event.cause = static_cast<std::uint8_t>(ev.data >> 8);
         return true;
       case ENET_EVENT_TYPE_NONE: break;
     }

@@ -1,5 +1,6 @@
 #include "service/transport/EnetServerTransport.h"
 
+#include "service/protocol/Limits.h"
 #include "service/transport/EnetLibrary.h"
 
 #include <enet/enet.h>
@@ -22,6 +23,18 @@ ENetPacket* makePacket(std::span<const std::uint8_t> data, Delivery delivery) {
 }
 
 enet_uint8 channelFor(Delivery delivery) { return delivery == Delivery::Reliable ? 0 : 1; }
+
+// The library calls this when it lets go of a packet we tallied.
+template <class Tally>
+void untally(ENetPacket* packet) {
+  if (auto* tally = static_cast<Tally*>(packet->userData)) tally->bytes -= packet->dataLength;
+}
+
+std::string hostText(const ENetAddress& address) {
+  char text[64] = {};
+  if (enet_address_get_host_ip(&address, text, sizeof text) != 0) return "?";
+  return text;
+}
 
 }  // namespace
 
@@ -47,6 +60,9 @@ std::unique_ptr<EnetServerTransport> EnetServerTransport::listen(const std::stri
     if (error) *error = "cannot listen on " + bindAddress + ":" + std::to_string(port) + " (port in use?)";
     return nullptr;
   }
+  // Nothing larger than a message is gathered, and little waits per peer.
+  host->maximumPacketSize = limits::kMaxMessageBytes;
+  host->maximumWaitingData = 64 * limits::kMaxMessageBytes;
   // One socket carries every client: give bursts room rather than drop them
   // (the kernel caps this at its own maximum).
   enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 4 * 1024 * 1024);
@@ -90,9 +106,11 @@ bool EnetServerTransport::take(TransportEvent& event) {
         ev.peer->data = reinterpret_cast<void*>(toTag(fresh));
         keepFullWindow(ev.peer);
         peers_[fresh] = ev.peer;
+        tallies_[fresh] = std::make_unique<Tally>();
         event = TransportEvent{};
         event.kind = TransportEvent::Kind::Connected;
         event.peer = fresh;
+        event.address = hostText(ev.peer->address);
         return true;
       }
       case ENET_EVENT_TYPE_RECEIVE:
@@ -109,11 +127,11 @@ bool EnetServerTransport::take(TransportEvent& event) {
       case ENET_EVENT_TYPE_DISCONNECT:
         ev.peer->data = nullptr;
         if (id == 0) continue;
-        peers_.erase(id);
+        forget(id);
         event = TransportEvent{};
         event.kind = TransportEvent::Kind::Disconnected;
         event.peer = id;
-        event.timedOut = ev.data != kClosedByPeer;
+        event.timedOut = (ev.data & 0xff) != kClosedByPeer;
         return true;
       case ENET_EVENT_TYPE_NONE: return false;
     }
@@ -141,7 +159,23 @@ void EnetServerTransport::send(PeerId peer, std::span<const std::uint8_t> data, 
   const auto it = peers_.find(peer);
   if (it == peers_.end()) return;
   ENetPacket* packet = makePacket(data, delivery);
-  if (packet && enet_peer_send(it->second, channelFor(delivery), packet) != 0) enet_packet_destroy(packet);
+  if (!packet) return;
+  if (enet_peer_send(it->second, channelFor(delivery), packet) != 0) {
+    enet_packet_destroy(packet);
+    return;
+  }
+  Tally& tally = *tallies_.at(peer);
+  tally.bytes += packet->dataLength;
+  packet->userData = &tally;
+  packet->freeCallback = &untally<Tally>;
+}
+
+void EnetServerTransport::forget(PeerId peer) {
+  peers_.erase(peer);
+  if (const auto it = tallies_.find(peer); it != tallies_.end()) {
+    retired_.push_back(std::move(it->second));
+    tallies_.erase(it);
+  }
 }
 
 void EnetServerTransport::disconnect(PeerId peer) {
@@ -149,10 +183,28 @@ void EnetServerTransport::disconnect(PeerId peer) {
   if (it == peers_.end()) return;
   it->second->data = nullptr;
   enet_peer_disconnect_later(it->second, kClosedByPeer);
-  peers_.erase(it);
+  forget(peer);
 }
 
-void EnetServerTransport::flush() { enet_host_flush(host_); }
+// The library drops the peer's queues at once; the close carries the cause
+// (above the graceful-close tag; older clients take it for a timeout).
+void EnetServerTransport::cutOff(PeerId peer, std::uint8_t cause) {
+  const auto it = peers_.find(peer);
+  if (it == peers_.end()) return;
+  it->second->data = nullptr;
+  enet_peer_disconnect(it->second, kClosedByPeer | (enet_uint32{cause} << 8));
+  forget(peer);
+}
+
+std::size_t EnetServerTransport::queuedBytes(PeerId peer) const {
+  const auto it = tallies_.find(peer);
+  return it == tallies_.end() ? 0 : it->second->bytes;
+}
+
+void EnetServerTransport::flush() {
+  enet_host_flush(host_);
+  std::erase_if(retired_, [](const std::unique_ptr<Tally>& t) { return t->bytes == 0; });
+}
 
 void EnetServerTransport::drain(int graceMs) {
   for (auto& [id, peer] : peers_) {
@@ -160,6 +212,8 @@ void EnetServerTransport::drain(int graceMs) {
     enet_peer_disconnect_later(peer, kClosedByPeer);
   }
   peers_.clear();
+  for (auto& [id, tally] : tallies_) retired_.push_back(std::move(tally));
+  tallies_.clear();
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMs);
   ENetEvent ev{};
   while (std::chrono::steady_clock::now() < deadline) {

@@ -4,6 +4,12 @@
 // (stale placement updates are skipped, never reordered). Peer ids are never
 // reused within one transport, so a late event cannot be mistaken for a newer
 // connection. One thread owns a transport.
+//
+// No incoming packet may be larger than the protocol's largest message: the
+// library refuses bigger ones from their first fragment, before it gathers
+// the rest. Every packet sent is tallied against its peer until the library
+// lets go of it (acknowledged, or sent for unreliable ones), which is what
+// queuedBytes() reports.
 #pragma once
 
 #include "service/transport/Transport.h"
@@ -12,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 struct _ENetHost;
 struct _ENetPeer;
@@ -30,6 +37,8 @@ class EnetServerTransport : public ServerTransport {
   void wait(int timeoutMs) override;
   void send(PeerId peer, std::span<const std::uint8_t> data, Delivery delivery) override;
   void disconnect(PeerId peer) override;
+  void cutOff(PeerId peer, std::uint8_t cause) override;
+  std::size_t queuedBytes(PeerId peer) const override;
   void flush() override;
   std::string address() const override { return address_; }
   unsigned short port() const { return port_; }
@@ -38,8 +47,12 @@ class EnetServerTransport : public ServerTransport {
   void drain(int graceMs);
 
  private:
+  struct Tally {
+    std::size_t bytes = 0;
+  };
   EnetServerTransport() = default;
   bool take(TransportEvent& event);
+  void forget(PeerId peer);
 
   _ENetHost* host_ = nullptr;
   std::string address_;
@@ -50,6 +63,11 @@ class EnetServerTransport : public ServerTransport {
   bool havePending_ = false;
   struct Pending;
   std::unique_ptr<Pending> pending_;
+  // Per peer; a gone peer's tally waits in retired_ until the library has
+  // let go of its last packet (at the latest when the host is destroyed,
+  // which happens before these members go).
+  std::unordered_map<PeerId, std::unique_ptr<Tally>> tallies_;
+  std::vector<std::unique_ptr<Tally>> retired_;
 };
 
 }  // namespace fw::service

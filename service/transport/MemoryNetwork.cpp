@@ -14,6 +14,7 @@ struct Packet {
   double deliverAt = 0;
   std::vector<std::uint8_t> bytes;
   bool timedOut = false;
+  std::uint8_t cause = 0;
 };
 
 struct Direction {
@@ -25,6 +26,7 @@ struct Direction {
 struct Link {
   PeerId id = 0;
   std::string serverName;
+  std::string fromAddress;
   Direction toServer;
   Direction toClient;
   bool clientGone = false;  // the client transport was destroyed
@@ -96,6 +98,7 @@ class MemoryServerTransport : public ServerTransport {
           switch (p.kind) {
             case Packet::Kind::Connect:
               event.kind = TransportEvent::Kind::Connected;
+              event.address = link.fromAddress;
               state_->push(link.toClient, Packet{Packet::Kind::Connect, 0, {}, false});
               break;
             case Packet::Kind::Data: event.kind = TransportEvent::Kind::Received; break;
@@ -130,6 +133,26 @@ class MemoryServerTransport : public ServerTransport {
     link.toClient.closed = true;
     link.toServer.closed = true;
     link.toServer.queue.clear();
+  }
+
+  void cutOff(PeerId peer, std::uint8_t cause) override {
+    const auto it = state_->links.find(peer);
+    if (it == state_->links.end() || it->second->serverName != name_) return;
+    Link& link = *it->second;
+    link.toClient.queue.clear();
+    state_->push(link.toClient, Packet{Packet::Kind::Close, 0, {}, false, cause});
+    link.toClient.closed = true;
+    link.toServer.closed = true;
+    link.toServer.queue.clear();
+  }
+
+  // What the client has not taken yet, as a peer that stops reading leaves it.
+  std::size_t queuedBytes(PeerId peer) const override {
+    const auto it = state_->links.find(peer);
+    if (it == state_->links.end() || it->second->serverName != name_) return 0;
+    std::size_t bytes = 0;
+    for (const Packet& p : it->second->toClient.queue) bytes += p.bytes.size();
+    return bytes;
   }
 
   void flush() override {}
@@ -180,6 +203,7 @@ class MemoryClientTransport : public ClientTransport {
         finished_ = true;
         event.kind = TransportEvent::Kind::Disconnected;
         event.timedOut = p.timedOut;
+        event.cause = p.cause;
         link_->toServer.closed = true;
         break;
     }
@@ -233,10 +257,11 @@ std::unique_ptr<ServerTransport> MemoryNetwork::listen(const std::string& name) 
   return std::make_unique<MemoryServerTransport>(state_, name);
 }
 
-std::unique_ptr<ClientTransport> MemoryNetwork::connect(const std::string& name) {
+std::unique_ptr<ClientTransport> MemoryNetwork::connect(const std::string& name, const std::string& fromAddress) {
   auto link = std::make_shared<Link>();
   link->id = state_->nextLink++;
   link->serverName = name;
+  link->fromAddress = fromAddress.empty() ? "mem-client-" + std::to_string(link->id) : fromAddress;
   state_->links[link->id] = link;
   auto transport = std::make_unique<MemoryClientTransport>(state_, link);
   // An unanswered attempt gives up after a while, as a real socket would.
@@ -250,7 +275,7 @@ ConnectResult MemoryConnector::connect(const std::string& address) {
   if (address.rfind(kScheme, 0) != 0 || address.size() == kScheme.size()) {
     return {nullptr, DisconnectCause::ServerAddressInvalid, "not an in-memory address: " + address};
   }
-  return {network_.connect(address.substr(kScheme.size())), DisconnectCause::None, {}};
+  return {network_.connect(address.substr(kScheme.size()), fromAddress_), DisconnectCause::None, {}};
 }
 
 }  // namespace fw::service

@@ -6,7 +6,9 @@
 // directions keep their order, also when the delay changes. listen(name)
 // makes a server transport, connect(name) a client transport;
 // MemoryConnector adapts it to the client's "mem:NAME" addresses. setCut()
-// silently swallows all traffic, for timeout tests.
+// silently swallows all traffic, for timeout tests. Each connection comes
+// from an address of its own unless the caller names one (several clients
+// behind one address, for per-address limits).
 #pragma once
 
 #include "service/transport/ClientConnector.h"
@@ -33,7 +35,7 @@ class MemoryNetwork {
   // Null when the name is taken.
   std::unique_ptr<ServerTransport> listen(const std::string& name);
   // A connection to a name nobody listens on ends in a timed-out disconnect.
-  std::unique_ptr<ClientTransport> connect(const std::string& name);
+  std::unique_ptr<ClientTransport> connect(const std::string& name, const std::string& fromAddress = {});
 
   struct State;
 
@@ -43,11 +45,13 @@ class MemoryNetwork {
 
 class MemoryConnector : public ClientConnector {
  public:
-  explicit MemoryConnector(MemoryNetwork& network) : network_(network) {}
+  explicit MemoryConnector(MemoryNetwork& network, std::string fromAddress = {})
+      : network_(network), fromAddress_(std::move(fromAddress)) {}
   ConnectResult connect(const std::string& address) override;
 
  private:
   MemoryNetwork& network_;
+  std::string fromAddress_;
 };
 
 }  // namespace fw::service

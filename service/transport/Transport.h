@@ -8,6 +8,7 @@
 // stale messages but never reorders them. Received bytes are untrusted.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -29,6 +30,12 @@ struct TransportEvent {
   // Disconnected: the link went silent rather than being closed by the other
   // side.
   bool timedOut = false;
+  // Connected (server side): the remote host without its port, the key of
+  // per-address limits.
+  std::string address;
+  // Disconnected (client side): the DisconnectCause the server gave when it
+  // cut the link without a last message; 0 when it gave none.
+  std::uint8_t cause = 0;
 };
 
 class ServerTransport {
@@ -42,6 +49,19 @@ class ServerTransport {
   // Closes the connection after what was already sent to it; the peer gets no
   // further events.
   virtual void disconnect(PeerId peer) = 0;
+  // Closes at once, dropping whatever is still queued for the peer, and
+  // tells it the cause (a DisconnectCause) in the close itself: for a peer
+  // that cannot keep up, a last message would only queue behind the rest.
+  virtual void cutOff(PeerId peer, std::uint8_t cause) {
+    (void)cause;
+    disconnect(peer);
+  }
+  // Bytes handed over for the peer that it has not yet taken (unacknowledged
+  // or unsent); what bounds a slow peer's cost.
+  virtual std::size_t queuedBytes(PeerId peer) const {
+    (void)peer;
+    return 0;
+  }
   virtual void flush() = 0;
   // Where it listens, for people ("0.0.0.0:4747", "mem:server").
   virtual std::string address() const = 0;
