@@ -98,8 +98,16 @@ void SettingsStore::load() {
   }
   const auto stamp =
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-  const std::filesystem::path aside = file_.string() + ".corrupt-" + std::to_string(stamp);
+  // A name of its own, so a second bad file within the second keeps the first.
+  std::filesystem::path aside = file_.string() + ".corrupt-" + std::to_string(stamp);
+  for (int n = 2; std::filesystem::exists(aside, ec) && n < 100; ++n)
+    aside = file_.string() + ".corrupt-" + std::to_string(stamp) + "-" + std::to_string(n);
   std::filesystem::rename(file_, aside, ec);
+  if (ec) {
+    warn("stored settings in " + file_.string() + " could not be read (" + reason + ") and could not be set aside (" +
+         ec.message() + "); the file is left as it was, starting with defaults");
+    return;
+  }
   warn("stored settings in " + file_.string() + " could not be read (" + reason + "); set aside as " +
        aside.filename().string() + ", starting with defaults");
 }

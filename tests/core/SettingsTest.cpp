@@ -60,7 +60,28 @@ TEST_F(SettingsTest, ACorruptFileIsSetAsideWithAWarningAndDefaultsAreUsed) {
   for (const auto& e : std::filesystem::directory_iterator(folder)) {
     corrupt += e.path().filename().string().find("settings.json.corrupt-") == 0;
   }
-  EXPECT_GE(corrupt, 1) << "the bad file is kept for a look, not deleted";
+  EXPECT_EQ(corrupt, 4) << "each bad file is kept for a look, not deleted or overwritten";
+}
+
+TEST_F(SettingsTest, ABadFileThatCannotBeSetAsideIsSaidToBeLeftAsItWas) {
+  // A folder so deep that the file fits the system's path limit but its
+  // set-aside name does not: the rename fails whoever runs the test.
+  std::filesystem::path deep = folder;
+  const std::size_t target = 4096 - std::string("/settings.json").size() - 4;
+  while (deep.string().size() < target) {
+    const std::size_t room = target - deep.string().size() - 1;
+    deep /= std::string(std::min<std::size_t>(room == 0 ? 1 : room, 200), 'd');
+  }
+  std::filesystem::create_directories(deep);
+  std::ofstream(deep / "settings.json") << "not json";
+  ASSERT_TRUE(std::filesystem::exists(deep / "settings.json"));
+  SettingsStore s(deep, warn);
+  EXPECT_FALSE(s.hasKey("a"));
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].find("set aside as"), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[0].find("could not be set aside"), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[0].find("left as it was"), std::string::npos) << warnings[0];
+  EXPECT_TRUE(std::filesystem::exists(deep / "settings.json"));
 }
 
 TEST_F(SettingsTest, ACrashDuringASaveLeavesTheLastSavedValues) {

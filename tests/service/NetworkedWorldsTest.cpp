@@ -3,6 +3,7 @@
 #include "engine/core/EventTrace.h"
 #include "engine/core/World.h"
 #include "engine/physics/RigidBody.h"
+#include "service/client/RoomClient.h"
 #include "service/engine/NetworkingService.h"
 #include "service/engine/NetworkingView.h"
 #include "service/engine/TransformSync.h"
@@ -126,6 +127,11 @@ class NetworkedWorlds : public ::testing::Test {
         {"type": "OwnerProbe"}, {"type": "NetworkingView"}, {"type": "TestFuse"}]}]})");
     write("templates/Mover.json", R"({"objects": [{"name": "Mover", "components": [
         {"type": "NetworkingView"}, {"type": "TransformSync"}, {"type": "RigidBody"}]}]})");
+    write("templates/Marker.json", R"({"objects": [{"name": "Marker", "components": [
+        {"type": "NetworkingView"}, {"type": "TransformSync"}]}]})");
+    write("templates/GameHud.json", R"({"objects": [{"name": "GameHud", "components": [{"type": "EventRecorder"}]}]})");
+    write("templates/Crate.json", R"({"objects": [{"name": "Crate", "children": [
+        {"name": "Lid", "components": [{"type": "NetworkingView"}]}]}]})");
     write("scenes/Kota.json", R"({"objects": [
         {"name": "Meteor", "components": [{"type": "NetworkingView", "viewId": 7}, {"type": "TestFuse"}]}]})");
     transport_ = network_.listen("server");
@@ -509,6 +515,90 @@ TEST_F(NetworkedWorlds, TransformSyncFollowsTheOwnerAboutAHundredMillisecondsBeh
   EXPECT_FALSE(mover->getComponent<RigidBody>()->isKinematic());
   step(1.0);
   EXPECT_NEAR(copy->transform().position().x, ownerX, 1e-4);  // settles where the owner stopped
+}
+
+TEST_F(NetworkedWorlds, OnlyNetworkedObjectsAreCreatedForOtherPlayers) {
+  Peer& a = inRoom("Ann", true);
+  Peer& b = inRoom("Bob", false);
+  struct Case {
+    const char* templateName;
+    bool throughTheFacade;  // false: the client underneath, as a tampered game would
+    bool created;           // on the other peer
+  };
+  const Case cases[] = {
+      {"Firecracker", true, true},
+      {"Crate", true, true},  // its view sits on a child
+      {"GameHud", true, false},
+      {"GameHud", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.templateName) + (c.throughTheFacade ? " through the facade" : " underneath"));
+    a.logs->clear();
+    b.logs->clear();
+    const std::string clone = std::string(c.templateName) + "(Clone)";
+    TraceTap tap(*a.world, [](const EventTrace::Fields& line) { return line["ev"] == "create_refused"; });
+    {
+      World::Scope s(*b.world);
+      if (c.throughTheFacade) {
+        SceneObject* made = b.net().instantiate(c.templateName, {}, Quat(1, 0, 0, 0));
+        EXPECT_EQ(made != nullptr, c.created);
+      } else {
+        b.net().client().instantiate(c.templateName, {}, {1, 0, 0, 0});
+      }
+    }
+    step();
+    EXPECT_EQ(a.world->findByName(clone) != nullptr, c.created);
+    if (!c.created && !c.throughTheFacade) {
+      EXPECT_TRUE(a.logs->contains("refused to create \"GameHud\" for #02 'Bob': not a networked object"));
+      EXPECT_EQ(tap.events.size(), 1u);
+    }
+    if (!c.created && c.throughTheFacade) EXPECT_TRUE(b.logs->contains("is not a networked object"));
+    if (a.world->findByName(clone)) {
+      World::Scope s(*b.world);
+      b.net().destroy(*b.world->findByName(clone));
+      step();
+    }
+  }
+}
+
+TEST_F(NetworkedWorlds, TheMasterSendsPlacementsWithinItsBudgetWhateverItOwns) {
+  Peer& a = inRoom("Ann", true);
+  Peer& b = inRoom("Bob", false);
+  std::vector<SceneObject*> movers;
+  {
+    World::Scope s(*a.world);
+    for (int i = 0; i < 250; ++i)
+      movers.push_back(a.net().instantiateRoomObject("Marker", {float(i), 0, 0}, Quat(1, 0, 0, 0)));
+  }
+  step();
+  {
+    World::Scope s(*b.world);
+    EXPECT_EQ(b.net().instantiateRoomObject("Marker", {}, Quat(1, 0, 0, 0)), nullptr);  // only the master may
+  }
+  // Every object moves every frame for two seconds.
+  const std::uint64_t before = server_->stats().messagesIn;
+  for (int frame = 0; frame < 200; ++frame) {
+    for (SceneObject* m : movers) m->transform().setPosition(m->transform().position() + Vec3(0, 0.01f, 0));
+    step(kFrame);
+  }
+  const double perSecond = double(server_->stats().messagesIn - before) / 2.0;
+  EXPECT_LE(perSecond, NetworkingService::kPlacementsPerSecond + NetworkingService::kPlacementBurst / 2.0 + 5);
+  EXPECT_GT(perSecond, NetworkingService::kPlacementsPerSecond * 0.8);
+  EXPECT_EQ(server_->stats().throttled, 0u);
+  EXPECT_TRUE(a.net().inRoom());
+  // They take turns: every copy has heard of its object.
+  int following = 0;
+  b.world->forEachActiveComponent([&](Component& c) {
+    if (auto* sync = dynamic_cast<TransformSync*>(&c)) following += sync->following();
+  });
+  EXPECT_EQ(following, 250);
+
+  // Objects that stopped cost nothing once their last placement went, and
+  // went once more (the queue of those takes a few seconds at the budget).
+  step(5.0);
+  const std::uint64_t still = server_->stats().messagesIn;
+  step(2.0);
+  EXPECT_LE(server_->stats().messagesIn - still, 6u);  // keep-alive pings only
 }
 
 TEST_F(NetworkedWorlds, OfflineModeRunsTheSameGameCodeLocally) {

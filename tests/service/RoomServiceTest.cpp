@@ -585,6 +585,58 @@ TEST_F(ThrottledRoomService, FullServerRefusesWithMaxUsersCause) {
             (std::vector<std::string>{"disconnected " + std::to_string(int(DisconnectCause::MaxCcuReached))}));
 }
 
+// Coming and going must never lock a room: numbers are reused once the fresh
+// ones run out, and every number handed out still makes valid view ids.
+class ChurningRoomService : public MemoryRoomFixture {
+ protected:
+  static ServerConfig roomy() {
+    ServerConfig c;
+    c.messagesPerSecond = 1e6;
+    c.messageBurst = 1e6;
+    c.roomChangeBurst = 1e6;
+    c.roomChangesPerSecond = 1e6;
+    return c;
+  }
+  ChurningRoomService() : MemoryRoomFixture(roomy()) {}
+};
+
+TEST_F(ChurningRoomService, ActorNumbersStayUsableAfterFiftyThousandJoins) {
+  TestPeer& ann = creator("Ann", "r");
+  RawPeer churner(network_);
+  churner.hello();
+  step(0.1);
+  constexpr int kJoins = 50000;
+  int joined = 0;
+  std::int32_t highest = 0;
+  for (int round = 0; round < kJoins / 1000; ++round) {
+    for (int i = 0; i < 1000; ++i) {
+      churner.send(JoinRoom{"r"});
+      churner.send(LeaveRoom{});
+    }
+    step(0.1);
+    for (const ServerMessage& m : churner.drain()) {
+      if (const auto* j = std::get_if<JoinedRoom>(&m)) {
+        ++joined;
+        highest = std::max(highest, j->localActor);
+      }
+    }
+    ann.events.clear();
+  }
+  EXPECT_EQ(joined, kJoins);
+  EXPECT_LE(highest, static_cast<std::int32_t>(limits::kMaxActorNumber));
+
+  // Late joiners still get numbers of their own, and their creations reach the room.
+  TestPeer& bob = joiner("Bob", "r");
+  TestPeer& cy = joiner("Cy", "r");
+  const std::int32_t bobActor = bob.client->localPlayer()->actorNumber();
+  EXPECT_NE(bobActor, ann.client->localPlayer()->actorNumber());
+  EXPECT_NE(bobActor, cy.client->localPlayer()->actorNumber());
+  const std::uint32_t item = bob.client->instantiate("Item", {}, {1, 0, 0, 0});
+  ASSERT_NE(item, 0u);
+  step();
+  EXPECT_TRUE(ann.events.has("created " + std::to_string(item) + " Item owner " + std::to_string(bobActor)));
+}
+
 TEST_F(RoomService, OfflineModeAnswersEverythingAtOnceWithoutASocket) {
   TestPeer& solo = addPeer("solo");
   solo.client->setOfflineMode(true);
