@@ -111,6 +111,13 @@ int main(int argc, char** argv) {
     return fail("no scene named \"" + scene + "\" in " + world->content().root().string() +
                 "/scenes (there are: " + (known.empty() ? "none" : known) + ")");
   }
+  // A scene that does not load is one fault, online or offline: caught
+  // before joining a room, and with the same code either way.
+  try {
+    world->content().scene(scene);
+  } catch (const fw::ContentError& e) {
+    return fail(std::string("cannot load scene \"") + scene + "\": " + e.what());
+  }
   if (fw::onlineRequested(*world)) {
     // Online: the scene loads once the room is joined.
     if (const std::string error = fw::startOnlinePlay(*world, scene); !error.empty()) return fail(error, 2);

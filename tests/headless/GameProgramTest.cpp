@@ -106,6 +106,22 @@ TEST_F(GameProgramTest, BadCommandLinesAndMissingScenesFailClearly) {
   }
 }
 
+TEST_F(GameProgramTest, ASceneWithAMissingPlayerTemplateFailsAlikeOnlineAndOffline) {
+  const auto content = dir / "content";
+  std::filesystem::create_directories(content / "scenes");
+  std::ofstream(content / "scenes" / "NoPlayer.json")
+      << "{\"objects\": [{\"name\": \"Spawner\", \"components\": "
+         "[{\"type\": \"SpawnPlayers\", \"PlayerTemplate\": \"NoSuchPlayer\"}]}]}";
+  for (const char* mode : {"--offline", "--join r --server 127.0.0.1:9"}) {
+    const ProgramRun r =
+        run(std::string("--headless --scene NoPlayer --frames 5 ") + mode + " --data-dir " + (dir / "data").string(),
+            "FW_CONTENT_DIR=" + content.string());
+    EXPECT_EQ(r.exitCode, 1) << mode << "\n" << r.output;
+    EXPECT_NE(r.output.find("cannot load scene \"NoPlayer\""), std::string::npos) << mode << "\n" << r.output;
+    EXPECT_NE(r.output.find("NoSuchPlayer"), std::string::npos) << mode << "\n" << r.output;
+  }
+}
+
 TEST_F(GameProgramTest, ABrokenSceneFileNamesFileAndLineAndNothingRuns) {
   const auto content = dir / "content";
   std::filesystem::create_directories(content / "scenes");
