@@ -15,8 +15,19 @@
 namespace fw {
 
 class SceneObject;
+class Transform;
 
 enum class Space { World, Self };
+
+// Told when a transform's world placement may have changed (it, or a parent,
+// moved, turned or scaled), at most once between two reads of the placement.
+class TransformWatcher {
+ public:
+  virtual void placementChanged(Transform& t) = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
 
 class Transform {
  public:
@@ -77,6 +88,11 @@ class Transform {
   // Finds a descendant by a "/"-separated path of names ("Arm/Hand").
   Transform* find(std::string_view path) const;
 
+  // One watcher per transform (the visibility culling keeps its bounds up to
+  // date with it); null stops the calls.
+  void setWatcher(TransformWatcher* w) { watcher_ = w; }
+  TransformWatcher* watcher() const { return watcher_; }
+
  private:
   friend class SceneObject;
   friend class World;
@@ -86,6 +102,7 @@ class Transform {
   SceneObject& owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  TransformWatcher* watcher_ = nullptr;
 
   Vec3 localPosition_{0};
   Quat localRotation_ = identityRotation();

@@ -22,6 +22,10 @@
 
 namespace fw {
 
+// How a camera's mesh draws are chosen: the culler's list for it, a test of
+// every draw against its view volume, or every draw (culling switched off).
+enum class CameraCull { List, Frustum, None };
+
 struct CameraView {
   Mat4 view{1}, projection{1};
   Vec3 position{0}, forward{0, 0, 1}, right{1, 0, 0}, up{0, 1, 0};
@@ -30,6 +34,8 @@ struct CameraView {
   Color background;
   uint32_t cullingMask = ~0u;
   float nearPlane = 0.3f, farPlane = 1000;
+  CameraCull cull = CameraCull::Frustum;
+  uint32_t visibleFirst = 0, visibleCount = 0;  // into FrameData::visible (List)
 };
 
 struct MeshDraw {
@@ -95,6 +101,7 @@ struct FrameData {
   double time = 0;
   std::vector<CameraView> cameras;
   std::vector<MeshDraw> meshes;
+  std::vector<uint32_t> visible;  // indices into meshes, per camera (CameraView)
   std::vector<Vec3> linePoints;
   std::vector<LineDraw> lines;
   std::vector<TextDraw> texts;

@@ -32,6 +32,7 @@ bool loadGlApi(GlApi& api, std::string& missing) {
   get(api.DrawArrays, "glDrawArrays");
   get(api.DrawElements, "glDrawElements");
   get(api.DrawArraysInstanced, "glDrawArraysInstanced");
+  get(api.DrawElementsInstanced, "glDrawElementsInstanced");
   get(api.GenBuffers, "glGenBuffers");
   get(api.DeleteBuffers, "glDeleteBuffers");
   get(api.BindBuffer, "glBindBuffer");

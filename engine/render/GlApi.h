@@ -33,6 +33,7 @@ struct GlApi {
   PFNGLDRAWARRAYSPROC DrawArrays = nullptr;
   PFNGLDRAWELEMENTSPROC DrawElements = nullptr;
   PFNGLDRAWARRAYSINSTANCEDPROC DrawArraysInstanced = nullptr;
+  PFNGLDRAWELEMENTSINSTANCEDPROC DrawElementsInstanced = nullptr;
   PFNGLGENBUFFERSPROC GenBuffers = nullptr;
   PFNGLDELETEBUFFERSPROC DeleteBuffers = nullptr;
   PFNGLBINDBUFFERPROC BindBuffer = nullptr;

@@ -7,6 +7,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/render/GlDevice.h"
+#include "engine/render/MeshBatcher.h"
 
 namespace fw {
 
@@ -23,21 +24,9 @@ struct StarVertex {
   Vec2 twinkle;  // rate, phase
 };
 
-// Planes of a view-projection matrix, for sphere tests.
-struct Frustum {
-  std::array<Vec4, 6> planes;
-  explicit Frustum(const Mat4& m) {
-    const auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
-    planes = {row(3) + row(0), row(3) - row(0), row(3) + row(1), row(3) - row(1), row(3) + row(2), row(3) - row(2)};
-    for (Vec4& p : planes) p /= glm::length(Vec3(p));
-  }
-  bool sees(Vec3 c, float r) const {
-    for (const Vec4& p : planes) {
-      if (glm::dot(Vec3(p), c) + p.w < -r) return false;
-    }
-    return true;
-  }
-};
+// Where each per-copy attribute sits in a MeshInstance.
+static_assert(sizeof(MeshInstance) == 144, "MeshInstance is laid out for the mesh shader");
+constexpr size_t kInstanceModel = 0, kInstanceNormal = 64, kInstanceColor = 112, kInstanceEmission = 128;
 
 class GlRenderer final : public RenderBackend {
  public:
@@ -85,13 +74,14 @@ class GlRenderer final : public RenderBackend {
     attrib(1, 2, sizeof(StarVertex), offsetof(StarVertex, twinkle));
 
     gl_.GenVertexArrays(1, &emptyVao_);
+    gl_.GenBuffers(1, &meshInstanceVbo_);
     gl_.BindVertexArray(0);
   }
 
   ~GlRenderer() override {
     dev_->makeCurrent();
     for (GLuint* vao : {&spriteVao_, &screenVao_, &particleVao_, &starVao_, &emptyVao_}) gl_.DeleteVertexArrays(1, vao);
-    for (GLuint* b : {&spriteVbo_, &screenVbo_, &cornerVbo_, &instanceVbo_, &starVbo_}) gl_.DeleteBuffers(1, b);
+    for (GLuint* b : {&spriteVbo_, &screenVbo_, &cornerVbo_, &instanceVbo_, &starVbo_, &meshInstanceVbo_}) gl_.DeleteBuffers(1, b);
     releaseTarget();
   }
 
@@ -254,26 +244,12 @@ class GlRenderer final : public RenderBackend {
     }
     gl_.Disable(GL_SCISSOR_TEST);
 
-    const Frustum frustum(viewProj);
-    opaque_.clear();
-    blended_.clear();
-    additive_.clear();
-    for (const MeshDraw& d : f.meshes) {
-      if (!seen(cam, d.layer) || !frustum.sees(d.center, d.radius)) continue;
-      if (d.material->shader == ShaderKind::Additive) {
-        additive_.push_back(&d);
-      } else if (d.material->color.a < 0.999f) {
-        blended_.push_back(&d);
-      } else {
-        opaque_.push_back(&d);
-      }
+    batcher_.build(f, cam);
+    const auto& batches = batcher_.batches();
+    if (!batches.empty()) {
+      gl_.BindBuffer(GL_ARRAY_BUFFER, meshInstanceVbo_);
+      stream(batcher_.instances().data(), batcher_.instances().size() * sizeof(MeshInstance));
     }
-    std::sort(opaque_.begin(), opaque_.end(),
-              [](const MeshDraw* a, const MeshDraw* b) { return a->mesh.get() < b->mesh.get(); });
-    const auto far = [&](const MeshDraw* a, const MeshDraw* b) {
-      return glm::length(a->center - cam.position) > glm::length(b->center - cam.position);
-    };
-    std::sort(blended_.begin(), blended_.end(), far);
 
     gl_.Enable(GL_DEPTH_TEST);
     gl_.DepthFunc(GL_LEQUAL);
@@ -283,7 +259,9 @@ class GlRenderer final : public RenderBackend {
 
     gl_.Disable(GL_BLEND);
     gl_.DepthMask(GL_TRUE);
-    for (const MeshDraw* d : opaque_) drawMesh(mp, *d, stats);
+    for (const MeshBatch& b : batches) {
+      if (b.pass == MeshPass::Opaque) drawBatch(mp, b, stats);
+    }
 
     drawLinesAndText(f, cam, viewProj, false, stats);
 
@@ -291,9 +269,13 @@ class GlRenderer final : public RenderBackend {
     gl_.Enable(GL_BLEND);
     gl_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl_.DepthMask(GL_FALSE);
-    for (const MeshDraw* d : blended_) drawMesh(mp, *d, stats);
+    for (const MeshBatch& b : batches) {
+      if (b.pass == MeshPass::Blended) drawBatch(mp, b, stats);
+    }
     gl_.BlendFunc(GL_ONE, GL_ONE);
-    for (const MeshDraw* d : additive_) drawMesh(mp, *d, stats);
+    for (const MeshBatch& b : batches) {
+      if (b.pass == MeshPass::Additive) drawBatch(mp, b, stats);
+    }
 
     drawLinesAndText(f, cam, viewProj, true, stats);
     drawParticles(f, cam, viewProj, stats);
@@ -333,9 +315,10 @@ class GlRenderer final : public RenderBackend {
     gl_.Uniform1i(p.loc("uTexture"), 0);
   }
 
-  void drawMesh(GlProgram& p, const MeshDraw& d, RenderStats& stats) {
+  void drawBatch(GlProgram& p, const MeshBatch& b, RenderStats& stats) {
     static const int kFill = Material::propertyId("_FillAmount");
     static const int kRotation = Material::propertyId("_LiquidRotation");
+    const MeshDraw& d = *b.draw;
     const Material& m = *d.material;
     const GpuMesh& g = dev_->upload(d.mesh);
     const bool liquid = m.shader == ShaderKind::Liquid;
@@ -350,11 +333,6 @@ class GlRenderer final : public RenderBackend {
                         : m.shader == ShaderKind::Additive ? 2
                                                            : 3;
     gl_.Uniform1i(p.loc("uShading"), shading);
-    gl_.UniformMatrix4fv(p.loc("uModel"), 1, GL_FALSE, &d.model[0][0]);
-    const Mat3 normal = glm::transpose(glm::inverse(Mat3(d.model)));
-    gl_.UniformMatrix3fv(p.loc("uNormalMatrix"), 1, GL_FALSE, &normal[0][0]);
-    gl_.Uniform4f(p.loc("uColor"), m.color.r, m.color.g, m.color.b, m.color.a);
-    gl_.Uniform3f(p.loc("uEmission"), m.emission.r, m.emission.g, m.emission.b);
     gl_.Uniform1f(p.loc("uSmoothness"), std::clamp(m.smoothness, 0.0f, 1.0f));
     if (liquid) {
       const Vec3 origin(d.model[3]);
@@ -367,10 +345,19 @@ class GlRenderer final : public RenderBackend {
     gl_.ActiveTexture(GL_TEXTURE0);
     gl_.BindTexture(GL_TEXTURE_2D, dev_->upload(m.texture ? m.texture.shared() : Texture::white()));
     gl_.BindVertexArray(g.vao);
-    gl_.DrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+    // GL 3.3 has no base instance: point the per-copy attributes at the batch.
+    gl_.BindBuffer(GL_ARRAY_BUFFER, meshInstanceVbo_);
+    const size_t base = size_t(b.firstInstance) * sizeof(MeshInstance);
+    const GLsizei stride = sizeof(MeshInstance);
+    for (GLuint c = 0; c < 4; ++c) attrib(3 + c, 4, stride, base + kInstanceModel + c * sizeof(Vec4));
+    for (GLuint c = 0; c < 3; ++c) attrib(7 + c, 3, stride, base + kInstanceNormal + c * sizeof(Vec4));
+    attrib(10, 4, stride, base + kInstanceColor);
+    attrib(11, 3, stride, base + kInstanceEmission);
+    gl_.DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.count));
     ++stats.drawCalls;
-    ++stats.meshes;
-    stats.triangles += g.indexCount / 3;
+    ++stats.meshDrawCalls;
+    stats.meshes += int(b.count);
+    stats.triangles += int64_t(g.indexCount / 3) * b.count;
   }
 
   void drawSky(const FrameData& f, const CameraView& cam, RenderStats& stats) {
@@ -577,7 +564,8 @@ class GlRenderer final : public RenderBackend {
   uint64_t frames_ = 0;
   const void* uploadedParticles_ = nullptr;
   uint64_t uploadedFrame_ = ~0ull;
-  std::vector<const MeshDraw*> opaque_, blended_, additive_;
+  GLuint meshInstanceVbo_ = 0;
+  MeshBatcher batcher_;
   std::vector<SpriteVertex> sprites_;
   std::vector<SpriteRange> ranges_;
 };

@@ -181,6 +181,8 @@ const GpuMesh& GlDevice::upload(const std::shared_ptr<const Mesh>& mesh) {
   gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
   gl.EnableVertexAttribArray(2);
   gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  // The per-copy attributes; the backend points them at its instance data.
+  for (GLuint i = kFirstInstanceAttribute; i <= kLastInstanceAttribute; ++i) gl.VertexAttribDivisor(i, 1);
   gl.BindVertexArray(0);
   g.indexCount = GLsizei(mesh->indices().size());
   return g;

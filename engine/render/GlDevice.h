@@ -30,6 +30,9 @@ class GlProgram {
   std::unordered_map<const char*, GLint> locations_;
 };
 
+// Mesh vertex attributes 3..11 come per copy (see the mesh shader).
+inline constexpr GLuint kFirstInstanceAttribute = 3, kLastInstanceAttribute = 11;
+
 struct GpuMesh {
   std::weak_ptr<const Mesh> source;
   GLuint vao = 0, vbo = 0, ibo = 0;

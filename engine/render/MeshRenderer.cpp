@@ -1,5 +1,8 @@
 #include "engine/render/MeshRenderer.h"
 
+#include "engine/core/World.h"
+#include "engine/render/RenderSystem.h"
+
 namespace fw {
 
 void MeshRenderer::setSharedMaterial(std::shared_ptr<Material> m) {
@@ -20,6 +23,12 @@ const Material& MeshRenderer::drawnMaterial() const {
   if (!fallback_) fallback_ = Material::make(ShaderKind::Lit);
   fallback_->color = color;
   return *fallback_;
+}
+
+void MeshRenderer::onEnable() { world().system<RenderSystem>().addRenderer(*this); }
+
+void MeshRenderer::onDisable() {
+  if (auto* render = world().findSystem<RenderSystem>()) render->removeRenderer(*this);
 }
 
 void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {

@@ -6,7 +6,8 @@
  *     "material": "Brick" }            // content/resources/Brick.json
  *   renderer.material()->setFloat("_FillAmount", 0.3f);   // this renderer only
  *
- * Without a material it draws lit in `color`.
+ * Without a material it draws lit in `color`. While enabled on an active
+ * object it is listed with the world's renderer (RenderSystem::renderers()).
  */
 #pragma once
 
@@ -37,10 +38,18 @@ class MeshRenderer : public Component {
 
   static void describe(TypeBuilder<MeshRenderer>& t);
 
+  void onEnable() override;
+  void onDisable() override;
+
  private:
+  friend class RenderSystem;
   std::shared_ptr<Material> material_;
   bool ownCopy_ = false;
   mutable std::shared_ptr<Material> fallback_;
+  // The renderer's bookkeeping: place in its list, and this frame's draw.
+  int listSlot_ = -1;
+  uint64_t gatherStamp_ = 0;
+  uint32_t drawIndex_ = 0;
 };
 
 }  // namespace fw

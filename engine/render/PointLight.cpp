@@ -1,5 +1,16 @@
 #include "engine/render/PointLight.h"
 
+#include "engine/core/World.h"
+#include "engine/render/RenderSystem.h"
+
 namespace fw {
-FW_REGISTER_TYPE(PointLight);
+
+void PointLight::onEnable() { world().system<RenderSystem>().addLight(*this); }
+
+void PointLight::onDisable() {
+  if (auto* render = world().findSystem<RenderSystem>()) render->removeLight(*this);
 }
+
+FW_REGISTER_TYPE(PointLight);
+
+}  // namespace fw

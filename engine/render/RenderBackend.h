@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/render/FrameData.h"
+#include "engine/render/MeshBatcher.h"
 #include "engine/render/RenderSystem.h"
 
 namespace fw {
@@ -29,20 +30,22 @@ class RenderBackend {
   virtual bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
 };
 
-// Draws nothing; reports the size it is given.
+// Draws nothing; reports the size it is given. Given a frame, it counts the
+// mesh batches the GL path would draw (draw calls, copies, triangles).
 class NullRenderBackend final : public RenderBackend {
  public:
   explicit NullRenderBackend(glm::ivec2 size) : size_(size) {}
   bool drawsPixels() const override { return false; }
   glm::ivec2 size() const override { return size_; }
   void setSize(glm::ivec2 s) { size_ = s; }
-  void render(const FrameData&, RenderStats&) override {}
+  void render(const FrameData& frame, RenderStats& stats) override;
   void overlay(const ScreenDrawList&, RenderStats&) override {}
   void finish() override {}
   bool readPixels(std::vector<uint8_t>&, int&, int&) override { return false; }
 
  private:
   glm::ivec2 size_;
+  MeshBatcher batcher_;
 };
 
 }  // namespace fw

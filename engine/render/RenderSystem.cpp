@@ -28,7 +28,12 @@ namespace {
     LaunchOptions::declare(
         {"resolution", "WxH", "window or offscreen size in pixels (default 1280x720)", LaunchOptions::pixelSize()}) &&
     LaunchOptions::declare({"render", "offscreen|null", "draw offscreen without a window, or not at all",
-                            LaunchOptions::oneOf({"offscreen", "null"})});
+                            LaunchOptions::oneOf({"offscreen", "null"})}) &&
+    LaunchOptions::declare({"culling", "on|frustum|off",
+                            "visibility culling: the scene's culler (default), each camera's view only, or none",
+                            LaunchOptions::oneOf({"on", "frustum", "off"})}) &&
+    LaunchOptions::declare({"stats", "", "count draw calls and triangles per frame (trace event render_stats, a "
+                                         "summary on stderr at the end)"});
 
 glm::ivec2 parseResolution(const std::map<std::string, std::string>& launch, World& world) {
   glm::ivec2 size(1280, 720);
@@ -42,11 +47,28 @@ glm::ivec2 parseResolution(const std::map<std::string, std::string>& launch, Wor
 
 Color scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
+CullingMode parseCulling(const std::map<std::string, std::string>& launch, World& world) {
+  const auto it = launch.find("culling");
+  if (it == launch.end() || it->second == "on") return CullingMode::On;
+  if (it->second == "frustum") return CullingMode::FrustumOnly;
+  if (it->second == "off") return CullingMode::Off;
+  world.log().warning("culling \"" + it->second + "\" is not on, frustum or off; culling stays on");
+  return CullingMode::On;
+}
+
+template <class T>
+T median(std::vector<T> v) {
+  if (v.empty()) return T();
+  std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
 }  // namespace
 
 void FrameData::clear() {
   cameras.clear();
   meshes.clear();
+  visible.clear();
   linePoints.clear();
   lines.clear();
   texts.clear();
@@ -65,9 +87,24 @@ RenderSystem::RenderSystem(World& world) : world_(world) {
   const bool wantPixels = (render != launch.end() && render->second == "offscreen") || endScreenshot_;
   const bool forcedNull = render != launch.end() && render->second == "null";
   if (world.options().headless && wantPixels && !forcedNull) enableOffscreen();
+  cullingMode_ = parseCulling(launch, world);
+  if (launch.count("stats")) countDraws_ = traceStats_ = true;
 }
 
 RenderSystem::~RenderSystem() {
+  if (culler_) {
+    // Whatever is still listed leaves with the renderer; the culler goes too.
+    culler_ = nullptr;
+  }
+  for (MeshRenderer* r : renderers_) r->listSlot_ = -1;
+  for (PointLight* l : lights_) l->listSlot_ = -1;
+  if (traceStats_ && !statDrawCalls_.empty()) {
+    const auto maxOf = [](const auto& v) { return *std::max_element(v.begin(), v.end()); };
+    std::fprintf(stderr,
+                 "render stats: %zu frames; draw calls per frame median %d, max %d; triangles median %lld, max %lld\n",
+                 statDrawCalls_.size(), median(statDrawCalls_), maxOf(statDrawCalls_),
+                 static_cast<long long>(median(statTriangles_)), static_cast<long long>(maxOf(statTriangles_)));
+  }
   if (!endScreenshot_) return;
   std::string error;
   if (saveScreenshot(*endScreenshot_, error)) {
@@ -109,6 +146,55 @@ void RenderSystem::useBackend(std::unique_ptr<RenderBackend> backend, Mode mode)
   drewOnce_ = false;
 }
 
+template <class T>
+void RenderSystem::listIn(std::vector<T*>& list, T& item) {
+  if (item.listSlot_ >= 0) return;
+  item.listSlot_ = int(list.size());
+  list.push_back(&item);
+}
+
+template <class T>
+void RenderSystem::listOut(std::vector<T*>& list, T& item) {
+  const int slot = item.listSlot_;
+  if (slot < 0 || size_t(slot) >= list.size() || list[size_t(slot)] != &item) return;
+  list[size_t(slot)] = list.back();
+  list[size_t(slot)]->listSlot_ = slot;
+  list.pop_back();
+  item.listSlot_ = -1;
+}
+
+void RenderSystem::addRenderer(MeshRenderer& r) {
+  if (r.listSlot_ >= 0) return;
+  listIn(renderers_, r);
+  if (culler_) culler_->rendererAdded(r);
+}
+
+void RenderSystem::removeRenderer(MeshRenderer& r) {
+  if (r.listSlot_ < 0) return;
+  listOut(renderers_, r);
+  if (culler_) culler_->rendererRemoved(r);
+}
+
+void RenderSystem::addLight(PointLight& l) {
+  if (l.listSlot_ >= 0) return;
+  listIn(lights_, l);
+  if (culler_) culler_->lightAdded(l);
+}
+
+void RenderSystem::removeLight(PointLight& l) {
+  if (l.listSlot_ < 0) return;
+  listOut(lights_, l);
+  if (culler_) culler_->lightRemoved(l);
+}
+
+void RenderSystem::setCuller(VisibilityCuller* culler) {
+  if (culler == culler_) return;
+  culler_ = culler;
+  if (!culler_) return;
+  for (MeshRenderer* r : renderers_) culler_->rendererAdded(*r);
+  for (PointLight* l : lights_) culler_->lightAdded(*l);
+}
+
 void RenderSystem::submitParticles(const ParticleBatch& b) {
   const size_t n = b.positions.size();
   if (n == 0 || b.sizes.size() < n || b.colors.size() < n || (!b.rotations.empty() && b.rotations.size() < n)) {
@@ -127,14 +213,34 @@ void RenderSystem::submitParticles(const ParticleBatch& b) {
   particleBatches_.push_back(std::move(range));
 }
 
+void RenderSystem::gatherMesh(MeshRenderer& r) {
+  r.gatherStamp_ = gatherCount_;
+  r.drawIndex_ = UINT32_MAX;
+  if (!r.enabled() || !r.mesh || r.mesh->indices().empty()) return;
+  MeshDraw d;
+  d.mesh = r.mesh;
+  d.material = &r.drawnMaterial();
+  d.model = r.transform().localToWorld();
+  d.center = Vec3(d.model * Vec4(r.mesh->boundsCenter(), 1));
+  const Vec3 s = r.transform().lossyScale();
+  d.radius = r.mesh->boundsRadius() * std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+  d.layer = r.object().layer();
+  r.drawIndex_ = uint32_t(frame_.meshes.size());
+  frame_.meshes.push_back(std::move(d));
+}
+
 void RenderSystem::gather() {
   frame_.clear();
+  ++gatherCount_;
   const glm::ivec2 size = backend_->size();
   frame_.width = size.x;
   frame_.height = size.y;
   frame_.time = world_.time().unscaledTime();
 
-  for (Camera* c : Camera::allCameras(world_)) {
+  const std::vector<Camera*> cameras = Camera::allCameras(world_);
+  const bool useCuller = culler_ && cullingMode_ == CullingMode::On;
+  bool allCovered = !cameras.empty();
+  for (Camera* c : cameras) {
     CameraView v;
     v.view = c->viewMatrix();
     v.projection = c->projectionMatrix();
@@ -149,20 +255,39 @@ void RenderSystem::gather() {
     v.cullingMask = uint32_t(c->cullingMask);
     v.nearPlane = c->nearClipPlane;
     v.farPlane = c->farClipPlane;
+    if (useCuller && culler_->coversCamera(*c)) {
+      v.cull = CameraCull::List;
+    } else {
+      v.cull = cullingMode_ == CullingMode::Off ? CameraCull::None : CameraCull::Frustum;
+      allCovered = false;
+    }
     frame_.cameras.push_back(v);
   }
 
-  for (MeshRenderer* r : world_.findAll<MeshRenderer>()) {
-    if (!r->enabled() || !r->mesh || r->mesh->indices().empty()) continue;
-    MeshDraw d;
-    d.mesh = r->mesh;
-    d.material = &r->drawnMaterial();
-    d.model = r->transform().localToWorld();
-    d.center = Vec3(d.model * Vec4(r->mesh->boundsCenter(), 1));
-    const Vec3 s = r->transform().lossyScale();
-    d.radius = r->mesh->boundsRadius() * std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
-    d.layer = r->object().layer();
-    frame_.meshes.push_back(std::move(d));
+  // A camera the culler does not cover needs every renderer; the others
+  // only what the culler says they see.
+  if (!allCovered) {
+    for (MeshRenderer* r : renderers_) gatherMesh(*r);
+  }
+  lightScratch_.clear();
+  for (size_t i = 0; i < cameras.size(); ++i) {
+    CameraView& v = frame_.cameras[i];
+    if (v.cull != CameraCull::List) continue;
+    visibleScratch_.clear();
+    culler_->collect(*cameras[i], v, visibleScratch_);
+    v.visibleFirst = uint32_t(frame_.visible.size());
+    for (MeshRenderer* r : visibleScratch_.renderers) {
+      if (r->gatherStamp_ != gatherCount_) gatherMesh(*r);
+      if (r->drawIndex_ != UINT32_MAX) frame_.visible.push_back(r->drawIndex_);
+    }
+    v.visibleCount = uint32_t(frame_.visible.size()) - v.visibleFirst;
+    lightScratch_.insert(lightScratch_.end(), visibleScratch_.lights.begin(), visibleScratch_.lights.end());
+  }
+  if (allCovered) {
+    std::sort(lightScratch_.begin(), lightScratch_.end());
+    lightScratch_.erase(std::unique(lightScratch_.begin(), lightScratch_.end()), lightScratch_.end());
+  } else {
+    lightScratch_ = lights_;
   }
 
   for (LineRenderer* l : world_.findAll<LineRenderer>()) {
@@ -206,7 +331,7 @@ void RenderSystem::gather() {
   // The bounded set: lights whose reach comes closest to the viewer win.
   const Vec3 eye = frame_.cameras.empty() ? Vec3(0) : frame_.cameras.front().position;
   std::vector<std::pair<float, PointLight*>> points;
-  for (PointLight* l : world_.findAll<PointLight>()) {
+  for (PointLight* l : lightScratch_) {
     if (!l->enabled() || l->intensity <= 0 || l->range <= 0) continue;
     points.emplace_back(glm::length(l->transform().position() - eye) - l->range, l);
   }
@@ -239,10 +364,11 @@ const FrameData& RenderSystem::buildFrame() {
 
 void RenderSystem::draw(World&) {
   const auto start = std::chrono::steady_clock::now();
-  if (mode_ == Mode::Null) {
+  if (mode_ == Mode::Null && !countDraws_) {
     // Headless: nothing is gathered or drawn; submissions are only counted.
     stats_ = {};
     stats_.particles = nullParticles_;
+    stats_.renderers = int(renderers_.size());
     nullParticles_ = 0;
     return;
   }
@@ -251,9 +377,15 @@ void RenderSystem::draw(World&) {
   s.cameras = int(frame_.cameras.size());
   s.lines = int(frame_.lines.size());
   s.texts = int(frame_.texts.size());
+  s.renderers = int(renderers_.size());
+  s.pointLights = frame_.lights.pointCount;
   for (const auto& b : frame_.particleBatches) s.particles += int(b.count);
+  if (mode_ == Mode::Null) {
+    s.particles = nullParticles_;
+    nullParticles_ = 0;
+  }
   backend_->render(frame_, s);
-  drewOnce_ = true;
+  if (mode_ != Mode::Null) drewOnce_ = true;
   // Keep the particle buffers' capacity for the next frame.
   particles_.swap(frame_.particles);
   particleBatches_.swap(frame_.particleBatches);
@@ -261,6 +393,21 @@ void RenderSystem::draw(World&) {
   particleBatches_.clear();
   s.cpuMilliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   stats_ = s;
+  if (mode_ == Mode::Null) recordStats();
+}
+
+void RenderSystem::recordStats() {
+  if (!traceStats_) return;
+  statDrawCalls_.push_back(stats_.drawCalls);
+  statTriangles_.push_back(stats_.triangles);
+  if (!world_.trace().enabled()) return;
+  world_.trace().emit("render_stats", {{"draw_calls", stats_.drawCalls},
+                                       {"mesh_draw_calls", stats_.meshDrawCalls},
+                                       {"triangles", stats_.triangles},
+                                       {"meshes", stats_.meshes},
+                                       {"renderers", stats_.renderers},
+                                       {"point_lights", stats_.pointLights},
+                                       {"cameras", stats_.cameras}});
 }
 
 void RenderSystem::endFrame(World&) {
@@ -271,6 +418,7 @@ void RenderSystem::endFrame(World&) {
     backend_->finish();
     stats_.cpuMilliseconds +=
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    recordStats();
   }
   screen_.clear();
   if (!screenshots_.empty()) writePendingScreenshots();

@@ -14,9 +14,15 @@
  *   render.screen().rect(r, c);                    // see ScreenDrawList.h
  *   render.requestScreenshot("shot.png");          // after this frame's drawing
  *
+ * Mesh renderers and point lights list themselves here while enabled. A
+ * visibility culler (see VisibilityCuller.h) may choose what the cameras it
+ * covers see; repeats of one mesh and look are drawn instanced (MeshBatcher).
+ *
  * Launch options read: "screenshot" (file written when the world ends),
  * "render" ("offscreen" or "null"), "resolution" ("1280x720", the headless
- * and offscreen size).
+ * and offscreen size), "culling" ("on", "frustum": each camera tests every
+ * renderer, "off": nothing is culled), "stats" (count draw calls and
+ * triangles every frame, also headless; see docs/trace.md).
  */
 #pragma once
 
@@ -31,22 +37,32 @@
 #include "engine/render/FrameData.h"
 #include "engine/render/ParticleBatch.h"
 #include "engine/render/ScreenDrawList.h"
+#include "engine/render/VisibilityCuller.h"
 
 namespace fw {
 
+class MeshRenderer;
+class PointLight;
 class RenderBackend;
+class VisibilityCuller;
 class World;
 
 struct RenderStats {
   int cameras = 0;
-  int meshes = 0;  // drawn after culling (null backend: gathered)
-  int drawCalls = 0;
-  int triangles = 0;
+  int meshes = 0;          // mesh copies drawn, after culling
+  int drawCalls = 0;       // every draw call of the frame (GL)
+  int meshDrawCalls = 0;   // of which mesh batches (also counted headless with "stats")
+  int64_t triangles = 0;   // of the meshes drawn
+  int renderers = 0;       // enabled mesh renderers in the world
+  int pointLights = 0;     // point lights lighting the frame
   int particles = 0;
   int lines = 0;
   int texts = 0;
   double cpuMilliseconds = 0;  // gathering and issuing the frame
 };
+
+// What the culling does ("culling" launch option).
+enum class CullingMode { On, FrustumOnly, Off };
 
 class RenderSystem : public WorldSystem {
  public:
@@ -87,13 +103,36 @@ class RenderSystem : public WorldSystem {
   const RenderStats& stats() const { return stats_; }
   // Gathers what the next draw would draw (tests, benchmarks).
   const FrameData& buildFrame();
+  // Counts draw calls and triangles every frame, also headless (where
+  // nothing is drawn, the mesh batches the GL path would issue).
+  void setCountingDraws(bool on) { countDraws_ = on; }
+
+  // The enabled mesh renderers and point lights, in no set order.
+  const std::vector<MeshRenderer*>& renderers() const { return renderers_; }
+  const std::vector<PointLight*>& pointLights() const { return lights_; }
+  void addRenderer(MeshRenderer& r);
+  void removeRenderer(MeshRenderer& r);
+  void addLight(PointLight& l);
+  void removeLight(PointLight& l);
+
+  // The culler is told about every listed renderer and light at once.
+  void setCuller(VisibilityCuller* culler);
+  VisibilityCuller* culler() const { return culler_; }
+  void setCulling(CullingMode mode) { cullingMode_ = mode; }
+  CullingMode culling() const { return cullingMode_; }
 
   // For GameWindow: draw into a window's GL context.
   void useBackend(std::unique_ptr<RenderBackend> backend, Mode mode);
 
  private:
   void gather();
+  void gatherMesh(MeshRenderer& r);
   void writePendingScreenshots();
+  void recordStats();
+  template <class T>
+  static void listIn(std::vector<T*>& list, T& item);
+  template <class T>
+  static void listOut(std::vector<T*>& list, T& item);
 
   World& world_;
   Mode mode_ = Mode::Null;
@@ -108,6 +147,18 @@ class RenderSystem : public WorldSystem {
   int nullParticles_ = 0;
   RenderStats stats_;
   std::vector<Vec3> scratchPoints_;
+
+  std::vector<MeshRenderer*> renderers_;
+  std::vector<PointLight*> lights_;
+  VisibilityCuller* culler_ = nullptr;
+  CullingMode cullingMode_ = CullingMode::On;
+  VisibleSet visibleScratch_;
+  std::vector<PointLight*> lightScratch_;
+  uint64_t gatherCount_ = 0;
+  bool countDraws_ = false;
+  bool traceStats_ = false;
+  std::vector<int> statDrawCalls_;
+  std::vector<int64_t> statTriangles_;
 };
 
 // Writes RGBA pixels (bottom row first) as a PNG; false with the reason.

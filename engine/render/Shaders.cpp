@@ -2,21 +2,30 @@
 
 namespace fw::shaders {
 
+// Every mesh is drawn instanced: placement, colour and glow come per copy.
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+layout(location = 3) in mat4 aModel;
+layout(location = 7) in vec3 aNormalX;
+layout(location = 8) in vec3 aNormalY;
+layout(location = 9) in vec3 aNormalZ;
+layout(location = 10) in vec4 aColor;
+layout(location = 11) in vec3 aEmission;
 uniform mat4 uViewProj;
-uniform mat3 uNormalMatrix;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+out vec4 vColor;
+out vec3 vEmission;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec4 world = aModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
+  vNormal = mat3(aNormalX, aNormalY, aNormalZ) * aNormal;
   vUv = aUv;
+  vColor = aColor;
+  vEmission = aEmission;
   gl_Position = uViewProj * world;
 }
 )";
@@ -26,10 +35,10 @@ const char* const kMeshFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+in vec4 vColor;
+in vec3 vEmission;
 out vec4 fragColor;
 uniform int uShading;
-uniform vec4 uColor;
-uniform vec3 uEmission;
 uniform float uSmoothness;
 uniform sampler2D uTexture;
 uniform vec3 uCameraPos;
@@ -76,7 +85,7 @@ vec3 shade(vec3 n, vec3 base) {
 }
 
 void main() {
-  vec4 base = uColor * texture(uTexture, vUv);
+  vec4 base = vColor * texture(uTexture, vUv);
   float fog = fogAmount();
   if (uShading == 2) {
     fragColor = vec4(base.rgb * base.a * (1.0 - fog), 1.0);
@@ -101,7 +110,7 @@ void main() {
   } else {
     rgb = shade(n, base.rgb);
   }
-  rgb += uEmission;
+  rgb += vEmission;
   fragColor = vec4(mix(rgb, uFogColor.rgb, fog), base.a);
 }
 )";
