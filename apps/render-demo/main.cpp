@@ -245,8 +245,8 @@ int main(int argc, char** argv) {
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const auto& s = world->system<fw::RenderSystem>().stats();
   std::printf(
-      "frames %d, %.1f fps, renderer CPU %.2f ms/frame; last frame: %d meshes, %d draw calls, %d triangles, "
+      "frames %d, %.1f fps, renderer CPU %.2f ms/frame; last frame: %d meshes, %d draw calls, %lld triangles, "
       "%d particles, %d lines\n",
-      frames, frames / wall, cpu / std::max(frames, 1), s.meshes, s.drawCalls, s.triangles, s.particles, s.lines);
+      frames, frames / wall, cpu / std::max(frames, 1), s.meshes, s.drawCalls, static_cast<long long>(s.triangles), s.particles, s.lines);
   return 0;
 }

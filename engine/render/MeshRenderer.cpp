@@ -1,5 +1,8 @@
 #include "engine/render/MeshRenderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
 
@@ -23,6 +26,16 @@ const Material& MeshRenderer::drawnMaterial() const {
   if (!fallback_) fallback_ = Material::make(ShaderKind::Lit);
   fallback_->color = color;
   return *fallback_;
+}
+
+bool MeshRenderer::worldBounds(Vec3& centre, float& radius) const {
+  if (!mesh) return false;
+  const Mat4& m = transform().localToWorld();
+  centre = Vec3(m * Vec4(mesh->boundsCenter(), 1));
+  // The longest axis of the placement bounds every direction.
+  const float stretch = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+  radius = mesh->boundsRadius() * stretch;
+  return true;
 }
 
 void MeshRenderer::onEnable() { world().system<RenderSystem>().addRenderer(*this); }

@@ -36,6 +36,10 @@ class MeshRenderer : public Component {
   // a lit material in `color`.
   const Material& drawnMaterial() const;
 
+  // The bounding sphere of the mesh where it stands in the world; false
+  // without a mesh.
+  bool worldBounds(Vec3& centre, float& radius) const;
+
   static void describe(TypeBuilder<MeshRenderer>& t);
 
   void onEnable() override;

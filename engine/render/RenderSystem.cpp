@@ -221,9 +221,7 @@ void RenderSystem::gatherMesh(MeshRenderer& r) {
   d.mesh = r.mesh;
   d.material = &r.drawnMaterial();
   d.model = r.transform().localToWorld();
-  d.center = Vec3(d.model * Vec4(r.mesh->boundsCenter(), 1));
-  const Vec3 s = r.transform().lossyScale();
-  d.radius = r.mesh->boundsRadius() * std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+  r.worldBounds(d.center, d.radius);
   d.layer = r.object().layer();
   r.drawIndex_ = uint32_t(frame_.meshes.size());
   frame_.meshes.push_back(std::move(d));

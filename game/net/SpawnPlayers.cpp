@@ -2,9 +2,9 @@
 
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
-#include "game/net/CullingCameras.h"
 #include "game/net/ItemWiring.h"
 #include "game/player/PlayerRig.h"
+#include "packages/culling/VisibilityCulling.h"
 #include "service/engine/NetworkingService.h"
 
 namespace fw {
@@ -29,7 +29,7 @@ void SpawnPlayers::onFirstFrame() {
   }
   for (Camera* camera : world().findAll<Camera>()) {
     if (!camera->enabled()) continue;
-    CullingCameras::of(world()).AddCamera(*camera);
+    VisibilityCulling::InstanceOrNew(world()).AddCamera(*camera);
     break;
   }
 }

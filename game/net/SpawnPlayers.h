@@ -2,8 +2,9 @@
  * Creates this peer's player when a game scene starts: a networked copy of
  * `PlayerTemplate` (by its name) at a random x in [minx, maxx], height 1, a
  * random z in [minz, maxz], unrotated; then hands the first active camera of
- * the scene (the new player's) to the visibility culling. Offline, the
- * networking service's local room answers the same way.
+ * the scene (the new player's) to the scene's visibility culling (made with
+ * its defaults when the scene has none). Offline, the networking service's
+ * local room answers the same way.
  *
  *   {"name": "Spawner", "components": [{"type": "SpawnPlayers", "PlayerTemplate": "Player",
  *     "minx": -3, "maxx": 3, "minz": -3, "maxz": 3}]}

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Camera.h"
-#include "game/net/CullingCameras.h"
 #include "game/net/SpawnPlayers.h"
+#include "packages/culling/VisibilityCulling.h"
 #include "service/engine/NetworkingView.h"
 #include "tests/player/PlayerWorld.h"
 
@@ -40,7 +40,8 @@ TEST_F(SpawnPlayersTest, SpawnsOwnedPlayerInRangeAtHeightOneAndHandsOverItsCamer
     }
     EXPECT_NEAR(glm::length(glm::eulerAngles(p.transform().rotation())), 0, 1e-6);
     EXPECT_TRUE(p.getComponent<NetworkingView>()->isMine());
-    const auto cams = CullingCameras::of(*world).cameras();
+    ASSERT_NE(VisibilityCulling::Instance(), nullptr);
+    const auto cams = VisibilityCulling::Instance()->cameras();
     ASSERT_FALSE(cams.empty());
     EXPECT_EQ(&cams.back()->object(), &p.transform().find("Head/Main Camera")->object());
     world->destroy(spawner);
