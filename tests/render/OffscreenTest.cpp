@@ -105,5 +105,56 @@ TEST_F(OffscreenTest, SkyLightsParticlesAndAScreenshotFile) {
   std::filesystem::remove(file);
 }
 
+// Copies of one mesh in one look go in one instanced draw, yet each keeps its
+// own place, turn, size, colour and glow.
+TEST_F(OffscreenTest, InstancedCopiesKeepTheirOwnPlacesAndColours) {
+  World::Scope scope(world());
+  auto& c = world().createObject("Cam").addComponent<Camera>();
+  c.clear = CameraClear::SolidColor;
+  c.backgroundColor = Color::black();
+  world().createObject("Env").addComponent<RenderEnvironment>().fog = false;
+  const auto mesh = Mesh::box();
+  struct Copy {
+    Vec3 at;
+    float scale;
+    Color color;
+    Color glow;
+  } copies[] = {{{-3, 1, 12}, 1, Color::red(), Color::black()},
+                {{0, 1, 12}, 1.5f, Color::green(), Color::black()},
+                {{3, 1, 12}, 1, Color::black(), Color::blue()},
+                {{0, -2, 12}, 0.8f, {1, 1, 0, 1}, Color::black()}};
+  for (const Copy& k : copies) {
+    auto& o = world().createObject("Copy");
+    o.transform().setPosition(k.at);
+    o.transform().setEulerAngles({0, 30, 0});
+    o.transform().setLocalScale(Vec3(k.scale));
+    auto& r = o.addComponent<MeshRenderer>();
+    r.mesh = mesh;
+    auto m = Material::make(ShaderKind::Unlit, k.color);
+    m->emission = k.glow;
+    r.setSharedMaterial(m);
+  }
+  world().step(1.0 / 60);
+  const RenderStats& s = world().system<RenderSystem>().stats();
+  EXPECT_EQ(s.meshDrawCalls, 1);
+  EXPECT_EQ(s.meshes, 4);
+  EXPECT_EQ(s.triangles, 4 * int64_t(mesh->triangleCount()));
+
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  ASSERT_TRUE(world().system<RenderSystem>().readPixels(rgba, w, h));
+  for (const Copy& k : copies) {
+    const Vec3 at = c.worldToScreenPoint(k.at);
+    const auto px = pixel(rgba, w, int(at.x), int(at.y));
+    const Color want = k.color + k.glow;
+    EXPECT_EQ(px, (std::array<int, 3>{int(want.r * 255), int(want.g * 255), int(want.b * 255)})) << k.at.x << " " << k.at.y;
+  }
+  // Between the copies there is nothing; the large one reaches further.
+  EXPECT_EQ(pixel(rgba, w, int(c.worldToScreenPoint({-1.5f, 1, 12}).x), int(c.worldToScreenPoint({-1.5f, 2.2f, 12}).y)),
+            (std::array<int, 3>{0, 0, 0}));
+  const Vec3 edge = c.worldToScreenPoint({0.65f, 1, 12});
+  EXPECT_EQ(pixel(rgba, w, int(edge.x), int(edge.y)), (std::array<int, 3>{0, 255, 0}));
+}
+
 }  // namespace
 }  // namespace fw

@@ -100,6 +100,59 @@ TEST_F(RenderSystemTest, TheNearestPointLightsAreKept) {
   EXPECT_EQ(f.environment.fogEnd, 42);
 }
 
+// The draw calls follow the different meshes and looks, not the copies.
+TEST_F(RenderSystemTest, CopiesOfOneMeshAndLookCostOneDrawCall) {
+  render.setCountingDraws(true);
+  world.createObject("Cam").addComponent<Camera>();
+  const auto glass = Material::make(ShaderKind::Lit, {0.6f, 0.8f, 1, 0.4f});
+  const auto glow = Material::make(ShaderKind::Additive, {1, 0.8f, 0.3f, 1});
+  const auto liquid = Material::make(ShaderKind::Liquid);
+  // One mesh object each, as content's identical recipes share one.
+  const auto lampMesh = Mesh::cylinder(0.1f, 3);
+  const auto kerbMesh = Mesh::box({1, 0.2f, 0.3f});
+  const auto windowMesh = Mesh::plane({1, 1});
+  const auto haloMesh = Mesh::sphere(0.2f);
+  struct Case {
+    int copies;
+    int drawCalls;  // meshes, then the few looks that stay apart
+  } cases[] = {{1, 6}, {10, 6}, {400, 6}};
+  for (const Case& k : cases) {
+    for (int i = 0; i < k.copies; ++i) {
+      const Vec3 at(float(i % 20) - 10, 0, 10 + float(i / 20));
+      // Lamps: one mesh, each its own colour (no material): one call.
+      MeshRenderer& lamp = box("Lamp", at);
+      lamp.mesh = lampMesh;
+      lamp.color = Color(float(i % 7) / 7, 0.5f, 0.5f, 1);
+      // Kerbs: another mesh: one more.
+      box("Kerb", at + Vec3(0, -1, 0)).mesh = kerbMesh;
+      // Windows: blended, merged only next to each other back to front; all
+      // at the same distance order, so one call.
+      MeshRenderer& window = box("Window", at + Vec3(0, 2, 0));
+      window.mesh = windowMesh;
+      window.setSharedMaterial(glass);
+      // Glows: additive, one call.
+      MeshRenderer& halo = box("Halo", at + Vec3(0, 3, 0));
+      halo.mesh = haloMesh;
+      halo.setSharedMaterial(glow);
+    }
+    // Two liquids are never merged: each has its own surface.
+    for (int i = 0; i < 2; ++i) {
+      MeshRenderer& bottle = box("Bottle", {float(i), 1, 5});
+      bottle.mesh = kerbMesh;
+      bottle.setSharedMaterial(liquid);
+    }
+    world.step(1.0 / 60);
+    const RenderStats& s = render.stats();
+    EXPECT_EQ(s.meshes, 4 * k.copies + 2) << k.copies;
+    EXPECT_EQ(s.meshDrawCalls, k.drawCalls) << k.copies << " copies";
+    const size_t perCopy = lampMesh->triangleCount() + kerbMesh->triangleCount() + windowMesh->triangleCount() +
+                           haloMesh->triangleCount();
+    EXPECT_EQ(s.triangles, int64_t(perCopy * size_t(k.copies) + 2 * kerbMesh->triangleCount()));
+    for (MeshRenderer* r : world.findAll<MeshRenderer>()) world.destroy(r->object());
+    world.step(1.0 / 60);
+  }
+}
+
 TEST_F(RenderSystemTest, ParticleArraysOfDifferentLengthsAreRefused) {
   LogCapture log(world.log());
   const std::vector<Vec3> p = {{0, 0, 0}, {1, 1, 1}};
