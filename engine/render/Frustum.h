@@ -35,14 +35,18 @@ struct Frustum {
     return true;
   }
 
-  // Whether an axis-aligned box may touch the volume (false only when it is
-  // wholly outside one plane).
-  bool seesBox(Vec3 min, Vec3 max) const {
+  enum class Overlap { Outside, Partly, Inside };
+  // Where an axis-aligned box lies: wholly outside one plane, wholly inside
+  // all of them, or neither (which may still miss the volume near a corner).
+  Overlap box(Vec3 min, Vec3 max) const {
+    Overlap result = Overlap::Inside;
     for (const Vec4& p : planes) {
       const Vec3 far(p.x >= 0 ? max.x : min.x, p.y >= 0 ? max.y : min.y, p.z >= 0 ? max.z : min.z);
-      if (glm::dot(Vec3(p), far) + p.w < 0) return false;
+      if (glm::dot(Vec3(p), far) + p.w < 0) return Overlap::Outside;
+      const Vec3 near(p.x >= 0 ? min.x : max.x, p.y >= 0 ? min.y : max.y, p.z >= 0 ? min.z : max.z);
+      if (glm::dot(Vec3(p), near) + p.w < 0) result = Overlap::Partly;
     }
-    return true;
+    return result;
   }
 };
 

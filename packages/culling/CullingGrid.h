@@ -1,8 +1,10 @@
 /*
  * Bounding spheres in a uniform grid of columns over the ground (x, z), for
  * finding quickly the ones a view volume touches. Each sphere lives in the
- * cell of its centre; a cell keeps the box around its spheres, so a query
- * tests cells first and only the spheres of the cells the view touches.
+ * cell of its centre (spheres with a distance limit and those without in
+ * separate cells, so far cells of small things are passed over at once); a
+ * cell keeps the box around its spheres, so a query tests cells first and
+ * only the spheres of the cells the view touches.
  *
  *   CullingGrid grid(16);                         // cells of 16 m
  *   auto id = grid.add(centre, radius, 60, payload);   // skipped beyond 60 m
@@ -42,33 +44,37 @@ class CullingGrid {
   float cellSize() const { return cellSize_; }
 
  private:
-  struct Item {
+  struct Entry {
     Vec3 centre{0};
     float radius = 0;
     float maxDistance = 0;
     uint32_t payload = 0;
+    Id id = 0;
+  };
+  struct Item {
     int32_t cell = -1;  // -1: free
-    uint32_t slot = 0;  // in the cell's list
+    uint32_t slot = 0;  // in the cell's entries
   };
   struct Cell {
-    std::vector<Id> items;
-    Vec3 min{0}, max{0};    // around its spheres; only grows until refitted
-    float reach = 0;        // the farthest any of its spheres may be seen; < 0: no limit
-    bool stale = false;     // a sphere left or shrank: refit before the next query
+    std::vector<Entry> entries;
+    Vec3 min{0}, max{0};     // around its spheres; only grows until refitted
+    float reach = 0;         // the farthest any of its spheres may be seen; < 0: no limit
+    float nearestReach = 0;  // the nearest limit of its spheres; < 0: none has one
+    bool stale = false;      // a sphere left or shrank: refit before the next query
   };
 
-  int32_t cellFor(Vec3 centre);
-  void put(Id id, int32_t cell);
-  void take(Id id);
-  void grow(Cell& c, const Item& it);
-  void refit(Cell& c);
+  int32_t cellFor(Vec3 centre, bool limited);
+  void put(Id id, int32_t cell, const Entry& e);
+  Entry take(Id id);
+  static void grow(Cell& c, const Entry& e);
+  static void refit(Cell& c);
 
   float cellSize_;
   std::vector<Item> items_;
   std::vector<Id> free_;
   std::vector<Cell> cells_;
   std::vector<int32_t> staleCells_;
-  std::unordered_map<int64_t, int32_t> cellIndex_;
+  std::unordered_map<int64_t, int32_t> cellIndex_[2];  // without, with a distance limit
 };
 
 }  // namespace fw
