@@ -1,5 +1,6 @@
 #include "engine/render/RenderSystem.h"
 
+#include "engine/core/EventTrace.h"
 #include "engine/core/LaunchOptions.h"
 
 #include <stb_image_write.h>
