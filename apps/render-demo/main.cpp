@@ -247,6 +247,7 @@ int main(int argc, char** argv) {
   std::printf(
       "frames %d, %.1f fps, renderer CPU %.2f ms/frame; last frame: %d meshes, %d draw calls, %lld triangles, "
       "%d particles, %d lines\n",
-      frames, frames / wall, cpu / std::max(frames, 1), s.meshes, s.drawCalls, static_cast<long long>(s.triangles), s.particles, s.lines);
+      frames, frames / wall, cpu / std::max(frames, 1), s.meshes, s.drawCalls, static_cast<long long>(s.triangles),
+      s.particles, s.lines);
   return 0;
 }

@@ -90,7 +90,8 @@ void GridMovesAndQuery(benchmark::State& state) {
   const Spheres s = spread(10000);
   CullingGrid grid(16);
   std::vector<CullingGrid::Id> ids;
-  for (size_t i = 0; i < s.centres.size(); ++i) ids.push_back(grid.add(s.centres[i], s.radii[i], distanceOf(i), uint32_t(i)));
+  for (size_t i = 0; i < s.centres.size(); ++i)
+    ids.push_back(grid.add(s.centres[i], s.radii[i], distanceOf(i), uint32_t(i)));
   Vec3 eye;
   const Frustum f = streetView(eye);
   std::vector<uint32_t> out;

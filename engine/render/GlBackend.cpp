@@ -81,7 +81,8 @@ class GlRenderer final : public RenderBackend {
   ~GlRenderer() override {
     dev_->makeCurrent();
     for (GLuint* vao : {&spriteVao_, &screenVao_, &particleVao_, &starVao_, &emptyVao_}) gl_.DeleteVertexArrays(1, vao);
-    for (GLuint* b : {&spriteVbo_, &screenVbo_, &cornerVbo_, &instanceVbo_, &starVbo_, &meshInstanceVbo_}) gl_.DeleteBuffers(1, b);
+    for (GLuint* b : {&spriteVbo_, &screenVbo_, &cornerVbo_, &instanceVbo_, &starVbo_, &meshInstanceVbo_})
+      gl_.DeleteBuffers(1, b);
     releaseTarget();
   }
 

@@ -33,8 +33,9 @@ namespace {
     LaunchOptions::declare({"culling", "on|frustum|off",
                             "visibility culling: the scene's culler (default), each camera's view only, or none",
                             LaunchOptions::oneOf({"on", "frustum", "off"})}) &&
-    LaunchOptions::declare({"stats", "", "count draw calls and triangles per frame (trace event render_stats, a "
-                                         "summary on stderr at the end)"});
+    LaunchOptions::declare({"stats", "",
+                            "count draw calls and triangles per frame (trace event render_stats, a "
+                            "summary on stderr at the end)"});
 
 glm::ivec2 parseResolution(const std::map<std::string, std::string>& launch, World& world) {
   glm::ivec2 size(1280, 720);

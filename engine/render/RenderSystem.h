@@ -49,12 +49,12 @@ class World;
 
 struct RenderStats {
   int cameras = 0;
-  int meshes = 0;          // mesh copies drawn, after culling
-  int drawCalls = 0;       // every draw call of the frame (GL)
-  int meshDrawCalls = 0;   // of which mesh batches (also counted headless with "stats")
-  int64_t triangles = 0;   // of the meshes drawn
-  int renderers = 0;       // enabled mesh renderers in the world
-  int pointLights = 0;     // point lights lighting the frame
+  int meshes = 0;         // mesh copies drawn, after culling
+  int drawCalls = 0;      // every draw call of the frame (GL)
+  int meshDrawCalls = 0;  // of which mesh batches (also counted headless with "stats")
+  int64_t triangles = 0;  // of the meshes drawn
+  int renderers = 0;      // enabled mesh renderers in the world
+  int pointLights = 0;    // point lights lighting the frame
   int particles = 0;
   int lines = 0;
   int texts = 0;

@@ -58,8 +58,7 @@ bool VisibilityCulling::coversCamera(const Camera& camera) const {
 void VisibilityCulling::onEnable() {
   RenderSystem& render = world().system<RenderSystem>();
   if (render.culler() && render.culler() != this) {
-    world().log().warning("VisibilityCulling on \"" + object().name() +
-                          "\" is not used: the scene already has one");
+    world().log().warning("VisibilityCulling on \"" + object().name() + "\" is not used: the scene already has one");
     return;
   }
   grid_ = CullingGrid(cellSize);

@@ -77,8 +77,8 @@ TEST(CullingGridTest, RemovedIdsAreReusedAndStaleOnesIgnored) {
   CullingGrid grid(16);
   const auto a = grid.add({0, 0, 10}, 1, 0, 1);
   grid.remove(a);
-  grid.remove(a);                // twice: nothing more happens
-  grid.move(a, {5, 0, 10}, 1);   // a removed id: ignored
+  grid.remove(a);               // twice: nothing more happens
+  grid.move(a, {5, 0, 10}, 1);  // a removed id: ignored
   EXPECT_EQ(grid.size(), 0u);
   const auto b = grid.add({0, 0, 10}, 1, 0, 2);
   EXPECT_EQ(b, a);

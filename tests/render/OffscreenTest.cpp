@@ -147,7 +147,8 @@ TEST_F(OffscreenTest, InstancedCopiesKeepTheirOwnPlacesAndColours) {
     const Vec3 at = c.worldToScreenPoint(k.at);
     const auto px = pixel(rgba, w, int(at.x), int(at.y));
     const Color want = k.color + k.glow;
-    EXPECT_EQ(px, (std::array<int, 3>{int(want.r * 255), int(want.g * 255), int(want.b * 255)})) << k.at.x << " " << k.at.y;
+    EXPECT_EQ(px, (std::array<int, 3>{int(want.r * 255), int(want.g * 255), int(want.b * 255)}))
+        << k.at.x << " " << k.at.y;
   }
   // Between the copies there is nothing; the large one reaches further.
   EXPECT_EQ(pixel(rgba, w, int(c.worldToScreenPoint({-1.5f, 1, 12}).x), int(c.worldToScreenPoint({-1.5f, 2.2f, 12}).y)),

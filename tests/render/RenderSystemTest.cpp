@@ -145,8 +145,8 @@ TEST_F(RenderSystemTest, CopiesOfOneMeshAndLookCostOneDrawCall) {
     const RenderStats& s = render.stats();
     EXPECT_EQ(s.meshes, 4 * k.copies + 2) << k.copies;
     EXPECT_EQ(s.meshDrawCalls, k.drawCalls) << k.copies << " copies";
-    const size_t perCopy = lampMesh->triangleCount() + kerbMesh->triangleCount() + windowMesh->triangleCount() +
-                           haloMesh->triangleCount();
+    const size_t perCopy =
+        lampMesh->triangleCount() + kerbMesh->triangleCount() + windowMesh->triangleCount() + haloMesh->triangleCount();
     EXPECT_EQ(s.triangles, int64_t(perCopy * size_t(k.copies) + 2 * kerbMesh->triangleCount()));
     for (MeshRenderer* r : world.findAll<MeshRenderer>()) world.destroy(r->object());
     world.step(1.0 / 60);
