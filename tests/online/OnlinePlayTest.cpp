@@ -50,8 +50,8 @@ class OnlinePlay : public ::testing::Test {
   Program& game(const std::string& nick, std::vector<std::string> args) {
     // 25 frames a second: slow builds (sanitizers) on a busy machine still keep
     // pace with the wall clock, so no peer's game time falls behind the others'.
-    args.insert(args.end(), {"--headless", "--dt", "0.04", "--nick", nick, "--trace", trace(nick).string(),
-                             "--data-dir", (dir_ / ("data-" + nick)).string()});
+    args.insert(args.end(), {"--headless", "--dt", "0.04", "--nick", nick, "--trace", trace(nick).string(), "--data-dir",
+                             (dir_ / ("data-" + nick)).string()});
     games_.push_back(std::make_unique<Program>(FW_GAME_PROGRAM, args, dir_ / (nick + ".out")));
     return *games_.back();
   }
