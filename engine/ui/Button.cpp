@@ -9,7 +9,7 @@ void Button::describe(TypeBuilder<Button>& t) {
 void Button::onPointerClick(const PointerEvent&) { press(); }
 
 void Button::press() {
-  if (isActiveAndEnabled() && isInteractable()) onClick_.invoke();
+  if (isActiveAndEnabled() && isInteractable()) onClick_.invokeFor(this);
 }
 
 FW_REGISTER_TYPE(Button);

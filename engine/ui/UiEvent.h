@@ -89,12 +89,19 @@ class UiEventT : public UiEventBase {
   void removeAllListeners() { listeners_.clear(); }
   size_t listenerCount() const { return listeners_.size(); }
 
-  void invoke(Args... args) const {
+  void invoke(Args... args) const { invokeFor(nullptr, args...); }
+
+  // As invoke, for an event that `owner` holds: when a bound call destroys
+  // the owner (a click that loads another scene at once), the listeners,
+  // gone with it, are not called.
+  void invokeFor(const Trackable* owner, Args... args) const {
+    const std::weak_ptr<char> life = owner ? owner->lifeToken() : std::weak_ptr<char>();
     if constexpr (sizeof...(Args) == 1) {
       invokeBound(RemoteValue(RemoteArg<std::decay_t<Args>...>::to(args...)));
     } else {
       invokeBound(std::nullopt);
     }
+    if (owner && life.expired()) return;
     // A listener may add or remove listeners while we go.
     const auto copy = listeners_;
     for (const auto& [id, fn] : copy) {
