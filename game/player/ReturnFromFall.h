@@ -1,10 +1,15 @@
 /*
- * Brings an object that fell out of the world back: once it is below
- * `minY`, it is put back where it was on its first frame (unrotated stays
- * unrotated) and a rigid body on it loses its speed. A networked object acts
- * on the copy owned here only.
+ * Brings an object that fell out of the world back: put back where it was on
+ * its first frame (unrotated stays unrotated), a rigid body on it losing its
+ * speed. It has fallen out once it goes down with nothing solid under it
+ * (off the edge of the ground, or through it), so the player is back before
+ * the view sinks below the world; `minY` catches anything that still gets
+ * that low. A networked object acts on the copy owned here only; an object
+ * held in a hand comes back with whoever holds it.
  *
  *   {"type": "ReturnFromFall", "minY": -30}
+ *
+ * Each return writes a "returned_from_fall" trace line.
  */
 #pragma once
 
@@ -24,8 +29,12 @@ class ReturnFromFall : public Component {
   void onFrame() override;
 
  private:
+  bool nothingBelow() const;
+  void comeBack();
+
   Vec3 home_{0};
   Quat homeRotation_{1, 0, 0, 0};
+  float lastY_ = 0;
 };
 
 }  // namespace fw

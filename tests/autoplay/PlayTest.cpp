@@ -187,6 +187,38 @@ TEST_F(PlayTest, ARocketSetDownInTheVillageStandsTakesTheFlameAndBurstsHighAbove
   EXPECT_GT(removedAt, burstAt) << "and its owner removed it";
 }
 
+// Off the edge of the ground the player comes back at once, from about the
+// height of the ground it left, not seconds later from far below the world
+// (a dark view all the way down); the item in its hand comes back with it.
+TEST_F(PlayTest, WalkingOffTheEdgeOfTheVillageBringsThePlayerBackAtOnceWithTheItemInItsHand) {
+  const std::string scenario = std::string(FW_SOURCE_DIR) + "/content/scenarios/village_fall.json";
+  ASSERT_EQ(run("--headless --fast --offline --scene SampleScene --seconds 10 --script " + scenario + " --trace " +
+                (dir / "fall.jsonl").string()),
+            0)
+      << read("err.txt");
+  int pickUps = 0, drops = 0;
+  std::vector<nlohmann::json> returns;
+  std::vector<std::string> unexpected;
+  for (const auto& line : trace("fall.jsonl")) {
+    const std::string ev = line["ev"];
+    if (ev == "log" && line["level"] != "info") unexpected.push_back(line["text"]);
+    pickUps += ev == "rpc_sent" && line["method"] == "PickUp";
+    drops += ev == "rpc_sent" && line["method"] == "Drop";
+    if (ev == "returned_from_fall") returns.push_back(line);
+  }
+  EXPECT_TRUE(unexpected.empty()) << unexpected.front();
+  EXPECT_EQ(pickUps, 1);
+  EXPECT_EQ(drops, 0);
+  ASSERT_EQ(returns.size(), 1u) << "the player alone, the item came with it";
+  const nlohmann::json& back = returns.front();
+  EXPECT_EQ(back["name"], "Player(Clone)");
+  // The walk backwards starts at 2.8 s and reaches the edge 2 m away.
+  EXPECT_LT(back["t"].get<double>(), 4.0);
+  EXPECT_GT(back["from"][1].get<double>(), -1.5) << "the view sank below the world first";
+  EXPECT_GT(std::abs(back["from"][0].get<double>()), 89.0) << "beyond the edge of the ground";
+  EXPECT_NEAR(back["to"][0].get<double>(), 0, 5) << "back where it appeared";
+}
+
 TEST_F(PlayTest, BadScenariosAndOptionsEndTheProgramBeforeAnythingRuns) {
   std::ofstream(dir / "backwards.json") << "[\n  {\"at\": 2, \"do\": \"quit\"},\n  {\"at\": 1, \"do\": \"quit\"}\n]\n";
   std::ofstream(dir / "good.json") << "[{\"at\": 0, \"do\": \"quit\"}]";
