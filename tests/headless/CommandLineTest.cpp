@@ -7,6 +7,10 @@ namespace fw {
 namespace {
 
 const bool kDeclared = LaunchOptions::declare({"capture-test", "FILE", "a layer's option"});
+const bool kChecked = LaunchOptions::declare(
+    {"tries-test", "N", "a layer's option with a check", LaunchOptions::wholeNumber(1, "tries")});
+const bool kChoice = LaunchOptions::declare(
+    {"mode-test", "a|b", "a layer's option of a few values", LaunchOptions::oneOf({"a", "b", "c"})});
 
 TEST(GameCommandLineTest, ReadsEveryOption) {
   const auto cl =
@@ -41,10 +45,34 @@ TEST(GameCommandLineTest, RefusesWhatItCannotUse) {
       {{"--frames", "5", "--seconds", "1"}, "either --frames or --seconds"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"stray"}, "unexpected argument"},
+      {{"--trace="}, "--trace needs a file name"},
+      {{"--data-dir", ""}, "--data-dir needs a folder"},
+      {{"--tries-test", "0"}, "--tries-test needs a whole number of tries >= 1, not \"0\""},
+      {{"--tries-test=2.5"}, "--tries-test needs a whole number of tries >= 1, not \"2.5\""},
+      {{"--mode-test", "d"}, "--mode-test needs a, b or c, not \"d\""},
   };
   for (const Case& c : cases) {
     const auto cl = parseGameCommandLine(c.args);
     EXPECT_NE(cl.error.find(c.error), std::string::npos) << "got \"" << cl.error << "\" for " << c.args[0];
+  }
+}
+
+TEST(GameCommandLineTest, ALayersCheckedOptionTakesAGoodValue) {
+  const auto cl = parseGameCommandLine({"--tries-test", "3", "--mode-test=b"});
+  ASSERT_TRUE(cl.error.empty()) << cl.error;
+  EXPECT_EQ(cl.launch.at("tries-test"), "3");
+  EXPECT_EQ(cl.launch.at("mode-test"), "b");
+}
+
+TEST(GameCommandLineTest, PixelSizesAreWidthByHeightWithinBounds) {
+  const std::pair<const char*, bool> cases[] = {
+      {"1280x720", true}, {"1x1", true},         {"16384x16384", true}, {"16385x720", false},
+      {"0x720", false},   {"1280x", false},      {"x720", false},       {"1280", false},
+      {"-1x720", false},  {"1280x720x2", false}, {"12a0x720", false},   {" 1280x720", false},
+  };
+  for (const auto& [text, good] : cases) {
+    int w = 0, h = 0;
+    EXPECT_EQ(parsePixelSize(text, w, h), good) << text;
   }
 }
 
