@@ -5,8 +5,11 @@
 //
 //   fw-street-view [--scene Kota] [--from -30,1.7,-148] [--yaw 0] [--pitch 0]
 //                  [--render null|offscreen] [--frames 60] [--shots DIR]
+//                  [--max-distance M]
 //
 // The default view looks north down the street along the city square.
+// --max-distance sets the scene culler's distance for everything without a
+// CullDistance of its own (what a scene designer would try).
 // With --render offscreen (run it under xvfb-run) the GL path draws and
 // counts every call; with null the mesh batches it would draw are counted.
 #include <algorithm>
@@ -31,6 +34,7 @@ struct Options {
   std::string render = "null";
   int frames = 60;
   std::string shots;
+  float maxDistance = -1;  // < 0: the scene's own
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -50,6 +54,8 @@ bool parse(int argc, char** argv, Options& o) {
       o.frames = std::max(1, std::stoi(v));
     } else if (a == "--shots") {
       o.shots = v;
+    } else if (a == "--max-distance") {
+      o.maxDistance = std::stof(v);
     } else {
       return false;
     }
@@ -70,7 +76,7 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, o)) {
     std::fprintf(stderr,
                  "usage: fw-street-view [--scene NAME] [--from X,Y,Z] [--yaw DEG] [--pitch DEG] "
-                 "[--render null|offscreen] [--frames N] [--shots DIR]\n");
+                 "[--render null|offscreen] [--frames N] [--shots DIR] [--max-distance M]\n");
     return 2;
   }
   fw::World world(fw::WorldOptions{.headless = true, .name = "street", .launch = {{"render", o.render}}});
@@ -91,7 +97,14 @@ int main(int argc, char** argv) {
   auto& cam = eye.addComponent<fw::Camera>();
   cam.nearClipPlane = 0.05f;
   cam.farClipPlane = 400;
-  fw::VisibilityCulling::InstanceOrNew(world).AddCamera(cam);
+  fw::VisibilityCulling& culling = fw::VisibilityCulling::InstanceOrNew(world);
+  if (o.maxDistance >= 0) {
+    // Read when renderers are listed: list them again.
+    culling.maxDistance = o.maxDistance;
+    culling.setEnabled(false);
+    culling.setEnabled(true);
+  }
+  culling.AddCamera(cam);
 
   std::printf("%s from (%.1f, %.1f, %.1f) yaw %.0f pitch %.0f, render %s, %d mesh renderers\n", o.scene.c_str(),
               o.from.x, o.from.y, o.from.z, o.yaw, o.pitch, o.render.c_str(), int(render.renderers().size()));
