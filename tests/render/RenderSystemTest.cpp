@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "engine/core/EventTrace.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
@@ -151,6 +152,32 @@ TEST_F(RenderSystemTest, CopiesOfOneMeshAndLookCostOneDrawCall) {
     for (MeshRenderer* r : world.findAll<MeshRenderer>()) world.destroy(r->object());
     world.step(1.0 / 60);
   }
+}
+
+// --stats: a headless run writes what each frame would draw to the trace.
+TEST(RenderStatsTest, EveryFrameIsCountedInTheTraceHeadless) {
+  World world{WorldOptions{.launch = {{"render", "null"}, {"stats", "1"}}}};
+  World::Scope scope(world);
+  std::vector<EventTrace::Fields> lines;
+  world.trace().addListener([&](const EventTrace::Fields& l) {
+    if (l.value("ev", "") == "render_stats") lines.push_back(l);
+  });
+  world.system<RenderSystem>();
+  world.createObject("Cam").addComponent<Camera>();
+  const auto mesh = Mesh::box();
+  for (int i = 0; i < 30; ++i) {
+    auto& o = world.createObject("Crate");
+    o.transform().setPosition({float(i % 6) - 3, 0, 8 + float(i / 6)});
+    o.addComponent<MeshRenderer>().mesh = mesh;
+  }
+  world.step(1.0 / 60);
+  world.step(1.0 / 60);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1]["mesh_draw_calls"], 1);
+  EXPECT_EQ(lines[1]["meshes"], 30);
+  EXPECT_EQ(lines[1]["triangles"], 30 * int(mesh->triangleCount()));
+  EXPECT_EQ(lines[1]["renderers"], 30);
+  EXPECT_EQ(lines[1]["cameras"], 1);
 }
 
 TEST_F(RenderSystemTest, ParticleArraysOfDifferentLengthsAreRefused) {
