@@ -1,15 +1,25 @@
 #include "engine/core/Random.h"
 
 #include <cmath>
+#include <random>
 
 namespace fw {
 
+struct Random::Engine {
+  std::mt19937 gen;
+};
+
+Random::Random(uint64_t seed) : engine_(std::make_unique<Engine>()) { setSeed(seed); }
+Random::~Random() = default;
+Random::Random(Random&&) noexcept = default;
+Random& Random::operator=(Random&&) noexcept = default;
+
 void Random::setSeed(uint64_t seed) {
   std::seed_seq seq{uint32_t(seed), uint32_t(seed >> 32)};
-  gen_.seed(seq);
+  engine_->gen.seed(seq);
 }
 
-float Random::value() { return float(double(gen_()) / double(std::mt19937::max())); }
+float Random::value() { return float(double(engine_->gen()) / double(std::mt19937::max())); }
 
 float Random::range(float min, float max) { return min + (max - min) * value(); }
 
@@ -17,7 +27,7 @@ int Random::range(int min, int max) {
   if (max <= min) return min;
   const uint32_t span = uint32_t(int64_t(max) - int64_t(min));
   std::uniform_int_distribution<uint32_t> d(0, span - 1);
-  return int(int64_t(min) + d(gen_));
+  return int(int64_t(min) + d(engine_->gen));
 }
 
 Vec2 Random::insideUnitCircle() {

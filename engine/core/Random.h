@@ -6,7 +6,7 @@
 #pragma once
 
 #include <cstdint>
-#include <random>
+#include <memory>
 
 #include "engine/core/Math.h"
 
@@ -14,7 +14,10 @@ namespace fw {
 
 class Random {
  public:
-  explicit Random(uint64_t seed = 1) { setSeed(seed); }
+  explicit Random(uint64_t seed = 1);
+  ~Random();
+  Random(Random&&) noexcept;
+  Random& operator=(Random&&) noexcept;
   void setSeed(uint64_t seed);
 
   float value();                      // [0, 1]
@@ -26,7 +29,10 @@ class Random {
   Quat rotation();
 
  private:
-  std::mt19937 gen_;
+  // The generator lives in the .cpp file, keeping <random> out of every
+  // file that includes the world.
+  struct Engine;
+  std::unique_ptr<Engine> engine_;
 };
 
 }  // namespace fw

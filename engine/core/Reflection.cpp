@@ -54,6 +54,21 @@ std::shared_ptr<Reflected> TypeInfo::cloneFields(const Reflected& from) const {
   return copy;
 }
 
+void TypeInfo::addField(FieldInfo f) {
+  for (auto& existing : fields_) {
+    if (existing.name == f.name) return void(existing = std::move(f));
+  }
+  fields_.push_back(std::move(f));
+}
+
+void TypeInfo::addRemoteCall(RemoteCallInfo r) { remoteCalls_.push_back(std::move(r)); }
+void TypeInfo::addHandler(RemoteCallInfo h) { handlers_.push_back(std::move(h)); }
+void TypeInfo::addRoutine(RoutineInfo r) { routines_.push_back(std::move(r)); }
+
+std::unique_ptr<TypeInfo> TypeInfo::make(std::string name, TypeKind kind, std::type_index cppType) {
+  return std::make_unique<TypeInfo>(std::move(name), kind, cppType);
+}
+
 TypeRegistry& TypeRegistry::instance() {
   static TypeRegistry registry;
   return registry;

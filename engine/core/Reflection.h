@@ -90,6 +90,14 @@ class TypeInfo {
   std::shared_ptr<Reflected> cloneFields(const Reflected& from) const;
 
  private:
+  // Out of line, so each registering file compiles only what depends on its
+  // own type. A field described again (by a derived class) replaces the first.
+  void addField(FieldInfo f);
+  void addRemoteCall(RemoteCallInfo r);
+  void addHandler(RemoteCallInfo h);
+  void addRoutine(RoutineInfo r);
+  static std::unique_ptr<TypeInfo> make(std::string name, TypeKind kind, std::type_index cppType);
+
   template <class T>
   friend class TypeBuilder;
   template <class T>
@@ -98,7 +106,7 @@ class TypeInfo {
   std::string name_;
   TypeKind kind_;
   std::type_index cppType_;
-  std::function<std::shared_ptr<Reflected>()> factory_;
+  std::shared_ptr<Reflected> (*factory_)() = nullptr;
   std::vector<FieldInfo> fields_;
   std::vector<RemoteCallInfo> remoteCalls_;
   std::vector<RoutineInfo> routines_;
@@ -139,7 +147,7 @@ class TypeBuilder {
         FieldCodec<V>::remap(static_cast<T&>(target).*member, remap);
       };
     }
-    addField(std::move(f));
+    info_.addField(std::move(f));
     return *this;
   }
 
@@ -164,7 +172,7 @@ class TypeBuilder {
     f.copy = [member](const Reflected& from, Reflected& to) {
       static_cast<T&>(to).*member = static_cast<const T&>(from).*member;
     };
-    addField(std::move(f));
+    info_.addField(std::move(f));
     return *this;
   }
 
@@ -177,7 +185,7 @@ class TypeBuilder {
       if (args.size() != sizeof...(Args)) return false;
       return invokeWith<Args...>(static_cast<T&>(target), method, args, std::index_sequence_for<Args...>{});
     };
-    info_.remoteCalls_.push_back(std::move(r));
+    info_.addRemoteCall(std::move(r));
     return *this;
   }
 
@@ -191,13 +199,13 @@ class TypeBuilder {
       if (args.size() != sizeof...(Args)) return false;
       return invokeWith<Args...>(static_cast<T&>(target), method, args, std::index_sequence_for<Args...>{});
     };
-    info_.handlers_.push_back(std::move(r));
+    info_.addHandler(std::move(r));
     return *this;
   }
 
   template <class Owner>
   TypeBuilder& routine(std::string name, Routine (Owner::*method)()) {
-    info_.routines_.push_back({std::move(name), [method](Component& c) { return (static_cast<T&>(c).*method)(); }});
+    info_.addRoutine({std::move(name), [method](Component& c) { return (static_cast<T&>(c).*method)(); }});
     return *this;
   }
 
@@ -220,14 +228,6 @@ class TypeBuilder {
     return true;
   }
 
-  void addField(FieldInfo f) {
-    // A derived class may describe a field again; the last word counts.
-    for (auto& existing : info_.fields_) {
-      if (existing.name == f.name) return void(existing = std::move(f));
-    }
-    info_.fields_.push_back(std::move(f));
-  }
-
   TypeInfo& info_;
 };
 
@@ -246,8 +246,8 @@ template <class T>
 const TypeInfo& registerType(std::string name) {
   if (detail::TypeSlot<T>::info) return *detail::TypeSlot<T>::info;
   const TypeKind kind = std::is_base_of_v<Component, T> ? TypeKind::Component : TypeKind::Resource;
-  auto info = std::make_unique<TypeInfo>(std::move(name), kind, std::type_index(typeid(T)));
-  info->factory_ = [] { return std::static_pointer_cast<Reflected>(std::make_shared<T>()); };
+  std::unique_ptr<TypeInfo> info = TypeInfo::make(std::move(name), kind, std::type_index(typeid(T)));
+  info->factory_ = []() -> std::shared_ptr<Reflected> { return std::make_shared<T>(); };
   if constexpr (detail::Describable<T>) {
     TypeBuilder<T> builder(*info);
     T::describe(builder);
