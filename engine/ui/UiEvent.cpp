@@ -77,7 +77,9 @@ std::string UiEventBase::validate(const BoundCall& call, const std::string& even
 }
 
 void UiEventBase::invokeBound(const std::optional<RemoteValue>& eventArg) const {
-  for (const BoundCall& call : bound_) {
+  // A copy: a call may destroy the object that holds this event.
+  const std::vector<BoundCall> calls = bound_;
+  for (const BoundCall& call : calls) {
     SceneObject* object = call.target.get();
     if (!object) continue;  // destroyed since: nothing to call
     World& world = object->world();

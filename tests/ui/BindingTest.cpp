@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
 #include "UiFixture.h"
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
@@ -25,6 +30,14 @@ class ShopPanel : public Component {
   }
 };
 FW_REGISTER_TYPE(ShopPanel);
+
+// A menu script that leaves for another scene, as a play button does.
+class SceneLeaver : public Component {
+ public:
+  void Leave() { world().loadScene("Empty"); }
+  static void describe(TypeBuilder<SceneLeaver>& t) { t.handler("Leave", &SceneLeaver::Leave); }
+};
+FW_REGISTER_TYPE(SceneLeaver);
 
 namespace {
 const char* kMenu = R"({
@@ -122,6 +135,33 @@ TEST_F(BindingTest, RuntimeListenersRunAfterBoundCallsAndMayRemoveThemselves) {
   button.press();
   button.press();
   EXPECT_EQ(order, (std::vector<int>{1, 2, 2}));
+}
+
+// Outside a frame a scene load happens at once and destroys the button whose
+// click asked for it; the click's remaining calls must not read the button.
+TEST(BindingOutsideAFrame, AClickThatLoadsASceneOutlivesItsButton) {
+  const auto root = std::filesystem::temp_directory_path() / ("fw-binding-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "scenes");
+  std::ofstream(root / "scenes" / "Empty.json") << R"({"objects": []})";
+  {
+    World world({.contentRoot = root});
+    World::Scope scope(world);
+    world.content().templateFromText("Play", R"({"objects": [
+      { "name": "Play", "components": [ {"type": "RectTransform"}, {"type": "SceneLeaver"},
+          {"type": "Button", "onClick": [
+            {"object": "Play", "component": "SceneLeaver", "method": "Leave"},
+            {"object": "Play", "component": "SceneLeaver", "method": "Leave"}
+          ]} ] }
+    ]})");
+    auto* button = world.instantiate("Play").getComponent<Button>();
+    int heard = 0;
+    button->onClick().addListener([&] { ++heard; });
+    button->press();
+    EXPECT_EQ(world.sceneName(), "Empty");
+    EXPECT_EQ(world.findByName("Play"), nullptr);
+    EXPECT_EQ(heard, 0) << "the button's listeners went with it";
+  }
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace fw::test
