@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,12 +15,37 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "packages/ads/Ads.h"
 #include "service/engine/NetworkingService.h"
 #include "service/server/RoomServer.h"
 #include "service/transport/MemoryNetwork.h"
 
 namespace fw::testing {
+
+// Buttons pressed in the input phase of a frame, where a finger's click
+// lands: a scene load a handler asks for then waits for the end of the frame,
+// as it does in play.
+inline std::map<const World*, std::vector<std::string>>& pendingPresses() {
+  static std::map<const World*, std::vector<std::string>> presses;
+  static const bool installed = [] {
+    UiSystem::addInputSource([](World& world, UiSystem&) {
+      const auto it = presses.find(&world);
+      if (it == presses.end()) return;
+      const std::vector<std::string> names = std::move(it->second);
+      presses.erase(it);
+      for (const std::string& name : names) {
+        SceneObject* o = world.findByName(name);
+        Button* b = o ? o->getComponent<Button>() : nullptr;
+        EXPECT_NE(b, nullptr) << "no active button \"" << name << "\" in " << world.sceneName();
+        if (b) b->press();
+      }
+    });
+    return true;
+  }();
+  (void)installed;
+  return presses;
+}
 
 class MenuWorlds : public ::testing::Test {
  public:
@@ -37,12 +63,11 @@ class MenuWorlds : public ::testing::Test {
       return *o;
     }
     bool shown(const std::string& name) { return world->findByName(name) != nullptr; }
-    // Clicks a button as a finger would: its bound calls, then its listeners.
+    // Clicks a button as a finger would, in a frame of this game alone (the
+    // network's clock stays where it is): its bound calls, then its listeners.
     void press(const std::string& button) {
-      World::Scope scope(*world);
-      Button* b = object(button).getComponent<Button>();
-      ASSERT_NE(b, nullptr) << button << " is no button";
-      b->press();
+      pendingPresses()[world.get()].push_back(button);
+      world->step(kFrame);
     }
     void type(const std::string& field, const std::string& text) {
       World::Scope scope(*world);
