@@ -3,7 +3,9 @@
  * stretched to the width (less the padding) and keeping its own height,
  * `spacing` apart: lists whose rows come and go (the lobby's rooms).
  * Runs after the frame's steps, so rows added or destroyed this frame are
- * placed before drawing.
+ * placed before drawing. A row that does not fit in the rectangle any more
+ * is hidden through its canvas group, when it has one (shown again once it
+ * fits), so a long list never spills over what lies below.
  *
  *   {"type": "VerticalLayout", "spacing": 6, "padding": 8}
  */

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/World.h"
+#include "engine/ui/CanvasGroup.h"
 #include "game/net/RoomListingsMenu.h"
 #include "game/net/removechild.h"
 
@@ -29,6 +30,8 @@ class RoomList : public ::testing::Test {
     std::vector<RoomRecord> rooms;
     for (auto& [name, removed] : records) rooms.push_back({.name = name, .removedFromList = removed});
     menu_->onRoomListUpdate(rooms);
+    // Destroyed rows go at the end of a frame; the next lays out without them.
+    world_.step(1.0 / 60);
     world_.step(1.0 / 60);
   }
 
@@ -74,6 +77,24 @@ TEST_F(RoomList, RowsAreStackedUnderTheListAndShowNamesLiterally) {
   const float first = rows[0]->object().transform().position().y;
   const float second = rows[1]->object().transform().position().y;
   EXPECT_GT(first, second + 40) << "the second row sits below the first";
+}
+
+TEST_F(RoomList, RowsThatDoNotFitTheListAreHiddenUntilThereIsRoom) {
+  std::vector<std::pair<std::string, bool>> many;
+  for (int i = 0; i < 12; ++i) many.push_back({"Room" + std::to_string(i), false});
+  update(many);
+  const auto shownRows = [&] {
+    int n = 0;
+    for (const auto& row : menu_->listings()) n += row->object().getComponent<CanvasGroup>()->isShown();
+    return n;
+  };
+  const int fit = shownRows();
+  EXPECT_GT(fit, 4);
+  EXPECT_LT(fit, 12);
+  EXPECT_TRUE(menu_->listings().front()->object().getComponent<CanvasGroup>()->isShown());
+  EXPECT_FALSE(menu_->listings().back()->object().getComponent<CanvasGroup>()->isShown());
+  update({{"Room0", true}, {"Room1", true}});
+  EXPECT_EQ(shownRows(), std::min(fit, 10)) << "the rows below move up and show";
 }
 
 TEST_F(RoomList, ClearingDestroysTheRowsAndLaterRecordsNeverTouchThem) {

@@ -168,7 +168,8 @@ def main_menu():
     RL = L + "/RoomList"
     row = obj("Row", [rect((0, 1), (0, 0), (0, 44)), {"type": "Image", "color": [0.12, 0.16, 0.32, 0.9],
                                                       "raycastTarget": False},
-                      {"type": "RoomListing", "_text": {"object": RL + "/Templates/Row/Name"}}],
+                      {"type": "RoomListing", "_text": {"object": RL + "/Templates/Row/Name"}},
+                      {"type": "CanvasGroup"}],
               [label("Name", "", 21, WHITE, stretch(14) | {"sizeDelta": [-28, 0]}, "MiddleLeft", rich=False)])
     list_panel = panel("RoomList", rect((1, 0.5), (-40, -30), (400, 540), pivot=(1, 0.5)), [
         label("Heading", "Open rooms", 26, GOLD, rect((0, 1), (24, -30), (240, 40), pivot=(0, 0.5)), "MiddleLeft"),
