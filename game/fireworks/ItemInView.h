@@ -29,6 +29,8 @@ namespace fw {
 // items.size().
 size_t nearestToViewMiddle(const Transform& camera, std::span<const Vec3> items);
 
+// An item that would poll its button now: enabled, owned here, not in the
+// hand, within reach of its player.
 template <class Controller>
 bool waitsInReach(const Controller& c) {
   if (!c.enabled() || c.equipped || !c.view || !c.view->isMine() || !c.player) return false;
