@@ -102,4 +102,21 @@ void FireworkFuse::remove(const Ref<SceneObject>& petasan) {
   if ((*view_)->isMine() && burst_) NetworkingService::of(firework_.world()).destroy(*petasan);
 }
 
+void FireworkFuse::removeSpent() {
+  SceneObject& copy = firework_.object();
+  auto* view = firework_.getComponent<NetworkingView>();
+  if (!view || view->id() == 0 || !view->isMine()) return firework_.world().destroy(copy);
+  // Out of sight and silent at once; the root stays to wait out the grace.
+  for (Transform* child : copy.transform().children()) child->object().setActive(false);
+  firework_.startRoutine(removeFromRoom(), "removeFromRoom");
+}
+
+// The other peers' copies follow the owner's placement 0.1 s behind (their
+// sync's interpolation), sampled 15 times a second, a frame or two later:
+// the grace is longer than that.
+Routine FireworkFuse::removeFromRoom() {
+  co_await waitSeconds(kSpentGrace);
+  NetworkingService::of(firework_.world()).destroy(firework_.object());
+}
+
 }  // namespace fw

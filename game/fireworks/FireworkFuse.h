@@ -102,6 +102,15 @@ class FireworkFuse {
   // ahead may ask before that, and every peer should see the burst).
   void remove(const Ref<SceneObject>& petasan);
 
+  // Removal of a firework lit where the flame touches it (no remote calls).
+  // Every copy removes itself once it has burst. The owner of a networked
+  // copy hides its own at once and removes the object from the room
+  // kSpentGrace seconds later, so no one who joins later receives a spent
+  // firework, and the other peers, whose flame reaches their copy a sync
+  // delay later, still see their own burst first.
+  void removeSpent();
+  static constexpr double kSpentGrace = 0.4;
+
  private:
   Component& firework_;
   std::string firstStage_;
@@ -109,6 +118,7 @@ class FireworkFuse {
   Ref<SceneObject>& sparks_;
   Ref<NetworkingView>* view_;
   bool burst_ = false;
+  Routine removeFromRoom();
 };
 
 }  // namespace fw

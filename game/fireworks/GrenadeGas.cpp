@@ -39,7 +39,7 @@ void GrenadeGas::Explode() {
   // original stays as a spent shell.
   static constexpr std::array<std::string_view, 3> kThrownCopies = {
       "petasandefaultVariant(Clone)", "fireworklemparVariant(Clone)", "petasanasapbiruVariant(Clone)"};
-  if (FireworkFuse::namedOneOf(object(), kThrownCopies)) world().destroy(object());
+  if (FireworkFuse::namedOneOf(object(), kThrownCopies)) fuse_.removeSpent();
 }
 
 }  // namespace fw

@@ -68,6 +68,9 @@ void TransformSync::receive(double arrivalTime, Vec3 position, Quat rotation) {
 
 void TransformSync::follow() {
   if (snapshots_.empty()) return;
+  // Game code may switch the body back to dynamic (an item dropped on every
+  // peer); a teleported dynamic body keeps gathering speed, so it stays kinematic.
+  if (RigidBody* body = getComponent<RigidBody>(); body && !body->isKinematic()) body->setKinematic(true);
   const double renderTime = world().time().unscaledTime() - interpolationDelay;
   // Drop what lies wholly in the past, keeping one snapshot at or before the
   // render time to interpolate from.

@@ -152,6 +152,96 @@ TEST_F(OnlinePlay, OneThrowsAndLightsTheOtherSeesItAllAndThenSeesTheThrowerGo) {
   EXPECT_EQ(server_->stop(), 0) << server_->output();
 }
 
+// Error and warning lines: none is expected in these runs.
+std::string complaintsIn(const Lines& t) {
+  std::string lines;
+  for (const Json& l : t)
+    if (l["ev"] == "log" && (l["level"] == "error" || l["level"] == "warning"))
+      lines += l["level"].get<std::string>() + ": " + l["text"].get<std::string>() + "\n";
+  return lines;
+}
+
+// What every peer's trace must show of a thrown firecracker that each peer
+// lights where its copy of the holder's flame touches it: the ignition, the
+// burst's explosion forces (a watcher's own copy follows the thrower's and is
+// not pushed), and its removal (its own after the burst on the watchers, the
+// owner's through the room on the thrower's side).
+void expectLocalBurst(const Lines& t, int thrower, const std::string& who) {
+  SCOPED_TRACE(who);
+  const int created = find(t, [&](const Json& l) {
+    return l["ev"] == "created" && l.contains("net") && l["template"] == "petasandefaultVariant" &&
+           l["owner"] == thrower;
+  });
+  ASSERT_GE(created, 0) << "no creation of the thrown firecracker";
+  const Json id = t[size_t(created)]["id"];
+  const int lit = find(
+      t, [](const Json& l) { return l["ev"] == "log" && l["text"] == "kode berhasil!!!"; }, created);
+  ASSERT_GE(lit, 0) << "the flame never lit this peer's copy";
+  const int pushed = find(
+      t, [](const Json& l) { return l["ev"] == "explosion_force"; }, lit);
+  ASSERT_GE(pushed, 0) << "no burst after the ignition";
+  const int removed = find(
+      t, [&](const Json& l) { return l["ev"] == "destroyed" && !l.contains("net") && l["id"] == id; }, pushed);
+  EXPECT_GE(removed, 0) << "the spent firecracker stayed";
+}
+
+TEST_F(OnlinePlay, ALocalFirecrackerBurstsForEveryoneWhoseFlameTouchesItAndLeavesNoGhost) {
+  const std::string server = startServer();
+  ASSERT_FALSE(server.empty()) << server_->output();
+
+  Program& ann = game("Ann", {"--join", "Dusk", "--server", server, "--script", FW_LOCAL_SCENARIO});
+  const Lines annJoined = waitForLine("Ann", [](const Json& l) { return isService(l, "joined_room"); });
+  ASSERT_GE(find(annJoined, [](const Json& l) { return isService(l, "joined_room"); }), 0) << ann.output();
+  const int annActor =
+      annJoined[size_t(find(annJoined, [](const Json& l) { return isService(l, "joined_room"); }))]["actor"];
+  Program& bob = game("Bob", {"--join", "Dusk", "--server", server});
+  Program& cid = game("Cid", {"--join", "Dusk", "--server", server});
+
+  // Once the thrower's own copy has burst and gone from the room, a fourth
+  // player comes in while the thrower is still there.
+  const Lines gone = waitForLine("Ann", [](const Json& l) {
+    return l["ev"] == "destroyed" && l.contains("net") && l["name"] == "petasandefaultVariant(Clone)";
+  });
+  ASSERT_TRUE(ann.running()) << "the thrower left before the firecracker was removed";
+  Program& dee = game("Dee", {"--join", "Dusk", "--server", server, "--seconds", "3"});
+  EXPECT_EQ(dee.waitForExit(), 0) << dee.output();
+  EXPECT_EQ(ann.waitForExit(), 0) << ann.output();
+  EXPECT_EQ(bob.stop(), 0) << bob.output();
+  EXPECT_EQ(cid.stop(), 0) << cid.output();
+
+  const Lines a = readTrace(trace("Ann")), b = readTrace(trace("Bob")), c = readTrace(trace("Cid")),
+              d = readTrace(trace("Dee"));
+  for (const Json& l : a) {
+    if (l["ev"] != "step") continue;
+    EXPECT_EQ(l["ok"], true) << l.dump();
+  }
+  expectLocalBurst(a, annActor, "the thrower");
+  expectLocalBurst(b, annActor, "a watcher");
+  expectLocalBurst(c, annActor, "another watcher");
+  // The thrower removed it from the room, after its own burst.
+  const int annBurst = find(
+      a, [](const Json& l) { return l["ev"] == "explosion_force" && l["name"] == "petasandefaultVariant(Clone)"; });
+  const int annRemoved = find(gone, [](const Json& l) {
+    return l["ev"] == "destroyed" && l.contains("net") && l["name"] == "petasandefaultVariant(Clone)";
+  });
+  EXPECT_EQ(gone[size_t(annRemoved)]["by"], annActor);
+  EXPECT_LT(annBurst, annRemoved);
+
+  // The late player found the thrower there, and no spent firecracker.
+  EXPECT_GE(find(d,
+                 [&](const Json& l) {
+                   return l["ev"] == "created" && l.contains("net") && l["template"] == "Player" &&
+                          l["owner"] == annActor;
+                 }),
+            0);
+  EXPECT_EQ(find(d, [](const Json& l) { return l["ev"] == "created" && l["template"] == "petasandefaultVariant"; }),
+            -1);
+
+  for (const auto& [who, t] : {std::pair{"Ann", &a}, {"Bob", &b}, {"Cid", &c}, {"Dee", &d}})
+    EXPECT_EQ(complaintsIn(*t), "") << who;
+  EXPECT_EQ(server_->stop(), 0) << server_->output();
+}
+
 TEST_F(OnlinePlay, FailuresEndTheProgramWithALineAndACode) {
   // One seat per room, taken.
   const std::string server = startServer(R"({"maxPlayersPerRoom": 1})");
