@@ -106,8 +106,11 @@ void FireworkFuse::removeSpent() {
   SceneObject& copy = firework_.object();
   auto* view = firework_.getComponent<NetworkingView>();
   if (!view || view->id() == 0 || !view->isMine()) return firework_.world().destroy(copy);
-  // Out of sight and silent at once; the root stays to wait out the grace.
+  // Out of sight and silent at once; the root stays to wait out the grace,
+  // held where it burst (its own blast must not carry it off), since the
+  // other peers' copies follow it there for their own bursts.
   for (Transform* child : copy.transform().children()) child->object().setActive(false);
+  if (auto* body = copy.getComponent<RigidBody>()) body->setKinematic(true);
   firework_.startRoutine(removeFromRoom(), "removeFromRoom");
 }
 

@@ -1,11 +1,13 @@
 /*
  * The local firecracker: lit by flame particles of an emitter tagged
- * "tebakanbakar" on the peer they touch, with no remote call. After
+ * "tebakanbakar" on the peer they touch, with no remote call (online, every
+ * peer's copy of the holder's flame lights that peer's copy). After
  * `explosionSpeed` seconds it explodes like Grenade (effect, forces), then
  * removes itself at once if it is a copy of one of the three thrown
  * firecracker templates ("petasandefaultVariant(Clone)",
  * "fireworklemparVariant(Clone)", "petasanasapbiruVariant(Clone)"); any other
- * object stays, spent.
+ * object stays, spent. The owner of a networked copy also removes it from
+ * the room (see FireworkFuse::removeSpent).
  *
  *   {"type": "GrenadeGas", "explosionSpeed": 2, "radius": 3, "power": 400,
  *    "explosionVFX": "ExplosionSmall", "sumbumenyala": {"object": "Cracker/Fuse"}}
