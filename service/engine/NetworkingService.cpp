@@ -453,6 +453,8 @@ SceneObject* NetworkingService::instantiateAs(const std::string& templateName, V
 // else (a canvas, a menu) would never be removed and could cover the game.
 bool NetworkingService::isNetworkedTemplate(const std::string& templateName) {
   if (!world_.content().hasTemplate(templateName)) return false;
+  // Built as an instantiation would build it: in this world.
+  World::Scope scope(world_);
   try {
     const auto original = world_.content().objectTemplate(templateName);
     for (const auto& object : original->objects) {
