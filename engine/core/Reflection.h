@@ -14,7 +14,7 @@
  *     static void describe(TypeBuilder<Grenade>& t) {
  *       t.field("movSpeed", &Grenade::movSpeed)
  *        .field("petasan", &Grenade::petasan)
- *        .remoteCall("PhotosMenyala", &Grenade::PhotosMenyala)
+ *        .remoteCall("PhotosMenyala", &Grenade::PhotosMenyala).fromAnyPlayer()
  *        .routine("BombTimer", &Grenade::BombTimer)
  *        .handler("Light", &Grenade::Light);
  *     }
@@ -54,11 +54,17 @@ struct FieldInfo {
   std::function<void(Reflected& target, const ReferenceRemap& remap)> remap;
 };
 
+// Who may send a remote call: the owner of the networking view (the
+// default), or any player in the room. Every peer drops a call from anyone
+// else.
+enum class CallSenders { Owner, AnyPlayer };
+
 struct RemoteCallInfo {
   std::string name;
   std::vector<std::string> argTypes;
   // Converts the arguments and calls the method; false when they do not fit.
   std::function<bool(Component& target, std::span<const RemoteValue> args)> invoke;
+  CallSenders senders = CallSenders::Owner;
 };
 
 struct RoutineInfo {
@@ -206,6 +212,14 @@ class TypeBuilder {
   template <class Owner>
   TypeBuilder& routine(std::string name, Routine (Owner::*method)()) {
     info_.addRoutine({std::move(name), [method](Component& c) { return (static_cast<T&>(c).*method)(); }});
+    return *this;
+  }
+
+  // The remote call described just before may come from any player in the
+  // room, not only the view's owner:
+  //   .remoteCall("PhotosMenyala", &Grenade::PhotosMenyala).fromAnyPlayer()
+  TypeBuilder& fromAnyPlayer() {
+    if (!info_.remoteCalls_.empty()) info_.remoteCalls_.back().senders = CallSenders::AnyPlayer;
     return *this;
   }
 

@@ -13,7 +13,8 @@ void CallObjek::describe(TypeBuilder<CallObjek>& t) {
       .field("lokasicall", &CallObjek::lokasicall)
       .field("efekcall", &CallObjek::efekcall)
       .field("view", &CallObjek::view)
-      .remoteCall("panggilRPC", &CallObjek::panggilRPC);
+      .remoteCall("panggilRPC", &CallObjek::panggilRPC)
+      .fromAnyPlayer();
 }
 FW_REGISTER_TYPE(CallObjek);
 

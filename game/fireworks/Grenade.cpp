@@ -15,7 +15,9 @@ void Grenade::describe(TypeBuilder<Grenade>& t) {
       .field("explosionVFX", &Grenade::explosionVFX)
       .field("sumbumenyala", &Grenade::sumbumenyala)
       .remoteCall("PhotosMenyala", &Grenade::PhotosMenyala)
+      .fromAnyPlayer()
       .remoteCall("petasanhilang", &Grenade::petasanhilang)
+      .fromAnyPlayer()
       .routine("BombTimer", &Grenade::BombTimer)
       .routine("waktudestroy", &Grenade::waktudestroy);
 }

@@ -23,7 +23,9 @@ void PetasanRoket::describe(TypeBuilder<PetasanRoket>& t) {
       .field("sumbumenyala", &PetasanRoket::sumbumenyala)
       .field("asaptrail", &PetasanRoket::asaptrail)
       .remoteCall("PhotosMenyala", &PetasanRoket::PhotosMenyala)
+      .fromAnyPlayer()
       .remoteCall("petasanhilang", &PetasanRoket::petasanhilang)
+      .fromAnyPlayer()
       .routine("BombTimerpertama", &PetasanRoket::BombTimerpertama)
       .routine("BombTimerkedua", &PetasanRoket::BombTimerkedua)
       .routine("waktudestroy", &PetasanRoket::waktudestroy);

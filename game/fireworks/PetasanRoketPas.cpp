@@ -22,7 +22,9 @@ void PetasanRoketPas::describe(TypeBuilder<PetasanRoketPas>& t) {
       .field("sumbumenyala", &PetasanRoketPas::sumbumenyala)
       .field("asaptrail", &PetasanRoketPas::asaptrail)
       .remoteCall("PhotosMenyala", &PetasanRoketPas::PhotosMenyala)
+      .fromAnyPlayer()
       .remoteCall("petasanhilang", &PetasanRoketPas::petasanhilang)
+      .fromAnyPlayer()
       .routine("BombTimerpertama", &PetasanRoketPas::BombTimerpertama)
       .routine("BombTimerkedua", &PetasanRoketPas::BombTimerkedua)
       .routine("waktudestroy", &PetasanRoketPas::waktudestroy);

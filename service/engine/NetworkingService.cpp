@@ -360,6 +360,23 @@ void NetworkingService::remoteCall(NetworkingView& view, const std::string& meth
                          "\", which has no view id; not sent");
     return;
   }
+  // A call only the owner may send is not sent from anyone else: every peer
+  // would drop it.
+  if (client_->inRoom() && !client_->offlineMode()) {
+    bool registered = false;
+    bool allowed = false;
+    for (const auto& c : view.object().components()) {
+      if (const RemoteCallInfo* info = c->type().remoteCall(method)) {
+        registered = true;
+        allowed = allowed || senderMay(*info, id, localPlayer());
+      }
+    }
+    if (registered && !allowed) {
+      world_.log().warning("networking: remote call \"" + method + "\" on \"" + view.name() + "\" (view " +
+                           std::to_string(id) + ") may only be sent by its owner; not sent");
+      return;
+    }
+  }
   service::ValueList values;
   values.reserve(args.size());
   for (const RemoteValue& v : args) values.push_back(toService(v));
@@ -371,6 +388,11 @@ void NetworkingService::remoteCall(NetworkingView& view, const std::string& meth
   outgoing_ = outer;
 }
 
+bool NetworkingService::senderMay(const RemoteCallInfo& info, std::uint32_t viewId, const PlayerPtr& sender) const {
+  if (info.senders == CallSenders::AnyPlayer || client_->offlineMode()) return true;
+  return sender && sender->actorNumber() == client_->ownerActorOf(viewId);
+}
+
 void NetworkingService::runCall(const service::RemoteCallEvent& call) {
   if (call.local && outgoing_ && outgoing_->viewId == call.viewId && outgoing_->method == call.method) {
     if (world_.trace().enabled()) world_.trace().emit("rpc_sent", {{"view", call.viewId}, {"method", call.method}});
@@ -380,6 +402,26 @@ void NetworkingService::runCall(const service::RemoteCallEvent& call) {
   if (!target) {
     world_.log().warning("networking: remote call \"" + call.method + "\" for view " + std::to_string(call.viewId) +
                          ", which does not exist here; dropped");
+    return;
+  }
+  // Each component's table says who may send the call; one that nobody here
+  // takes from this sender is dropped as a whole.
+  bool registered = false;
+  bool allowed = false;
+  for (const auto& c : target->object().components()) {
+    if (const RemoteCallInfo* info = c->type().remoteCall(call.method)) {
+      registered = true;
+      allowed = allowed || senderMay(*info, call.viewId, call.sender);
+    }
+  }
+  if (registered && !allowed) {
+    const std::string who = call.sender ? call.sender->toString() : std::string("a player no longer in the room");
+    world_.log().warning("networking: remote call \"" + call.method + "\" for view " + std::to_string(call.viewId) +
+                         " from " + who + ", who does not own it; dropped");
+    if (world_.trace().enabled()) {
+      world_.trace().emit("rpc_refused",
+                          {{"view", call.viewId}, {"method", call.method}, {"sender", actorOf(call.sender)}});
+    }
     return;
   }
   if (world_.trace().enabled()) {
@@ -401,6 +443,7 @@ void NetworkingService::runCall(const service::RemoteCallEvent& call) {
     const RemoteCallInfo* info = c->type().remoteCall(call.method);
     if (!info) continue;
     found = true;
+    if (!senderMay(*info, call.viewId, call.sender)) continue;
     bool fitted = true;
     world_.guarded(*c, call.method.c_str(), [&] { fitted = info->invoke(*c, args); });
     if (!fitted) {

@@ -52,6 +52,7 @@ struct RemoteCallEvent;
 namespace fw {
 
 class Component;
+struct RemoteCallInfo;
 class NetworkingView;
 class TransformSync;
 class SceneObject;
@@ -189,6 +190,7 @@ class NetworkingService : public WorldSystem {
   void viewDestroyed(NetworkingView& view);
   bool adoptPending(NetworkingView& view);
   void runCall(const service::RemoteCallEvent& call);
+  bool senderMay(const RemoteCallInfo& info, std::uint32_t viewId, const PlayerPtr& sender) const;
   void toReceivers(const char* hook, const std::function<void(ServiceReceiver&)>& fn);
   void makeClient();
 

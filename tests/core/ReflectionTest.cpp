@@ -9,11 +9,15 @@ class Chatty : public Component {
  public:
   std::vector<std::string> heard;
   static void describe(TypeBuilder<Chatty>& t) {
-    t.remoteCall("PhotosMenyala", &Chatty::PhotosMenyala).remoteCall("SendChat", &Chatty::SendChat);
+    t.remoteCall("PhotosMenyala", &Chatty::PhotosMenyala)
+        .remoteCall("SendChat", &Chatty::SendChat)
+        .fromAnyPlayer()
+        .remoteCall("Drop", &Chatty::Drop);
   }
 
  private:
   void PhotosMenyala() { heard.push_back("lit"); }
+  void Drop() {}
   void SendChat(ActorArg sender, const std::string& line) {
     heard.push_back(std::to_string(sender.actorNumber) + ": " + line);
   }
@@ -30,6 +34,10 @@ TEST(ReflectionTest, RemoteCallsConvertTheirArgumentsOrRefuse) {
   ASSERT_TRUE(lit && chat);
   EXPECT_EQ(chat->argTypes, (std::vector<std::string>{"player", "string"}));
   EXPECT_EQ(type.remoteCall("Explode"), nullptr) << "only registered names";
+  // Who may send each: the owner unless the table says any player.
+  EXPECT_EQ(lit->senders, CallSenders::Owner);
+  EXPECT_EQ(chat->senders, CallSenders::AnyPlayer);
+  EXPECT_EQ(type.remoteCall("Drop")->senders, CallSenders::Owner);
 
   const std::vector<RemoteValue> good = {ActorArg{2}, std::string("halo")};
   const std::vector<RemoteValue> swapped = {std::string("halo"), ActorArg{2}};

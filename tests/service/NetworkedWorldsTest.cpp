@@ -26,6 +26,8 @@ class TestFuse : public Component {
   std::vector<std::string> chat;
   std::vector<PlayerPtr> chatSenders;
   void PhotosMenyala() { ++lit; }
+  int pickedUp = 0;
+  void PickUp() { ++pickedUp; }
   std::vector<PlayerPtr> stampedSenders;
   void SendChat(PlayerPtr sender, std::string line) {
     chatSenders.push_back(sender);
@@ -33,7 +35,11 @@ class TestFuse : public Component {
     chat.push_back(sender->nickName() + ": " + line);
   }
   static void describe(TypeBuilder<TestFuse>& t) {
-    t.remoteCall("PhotosMenyala", &TestFuse::PhotosMenyala).remoteCall("SendChat", &TestFuse::SendChat);
+    t.remoteCall("PhotosMenyala", &TestFuse::PhotosMenyala)
+        .fromAnyPlayer()
+        .remoteCall("SendChat", &TestFuse::SendChat)
+        .fromAnyPlayer()
+        .remoteCall("PickUp", &TestFuse::PickUp);
   }
 };
 FW_REGISTER_TYPE(TestFuse);
@@ -599,6 +605,68 @@ TEST_F(NetworkedWorlds, TheMasterSendsPlacementsWithinItsBudgetWhateverItOwns) {
   const std::uint64_t still = server_->stats().messagesIn;
   step(2.0);
   EXPECT_LE(server_->stats().messagesIn - still, 6u);  // keep-alive pings only
+}
+
+TEST_F(NetworkedWorlds, OwnerOnlyCallsFromAnyoneElseAreDroppedOnEveryPeer) {
+  Peer& a = inRoom("Ann", true);
+  Peer& b = inRoom("Bob", false);
+  Peer& c = inRoom("Cy", false);
+  SceneObject* mine = nullptr;
+  {
+    World::Scope s(*b.world);
+    mine = b.net().instantiate("Firecracker", {}, Quat(1, 0, 0, 0));
+  }
+  step();
+  const std::uint32_t bobs = mine->getComponent<NetworkingView>()->id();
+  struct Case {
+    const char* what;
+    Peer* sender;
+    std::string object;  // the view's object on every peer
+    std::uint32_t view;
+    std::string method;
+    bool runs;
+  };
+  const Case cases[] = {
+      {"the owner's own call", &b, "Firecracker(Clone)", bobs, "PickUp", true},
+      {"an owner-only call from another player", &c, "Firecracker(Clone)", bobs, "PickUp", false},
+      {"the master's call on a scene object", &a, "Meteor", 7, "PickUp", true},
+      {"another's owner-only call on a scene object", &b, "Meteor", 7, "PickUp", false},
+      {"a call any player may send", &c, "Firecracker(Clone)", bobs, "PhotosMenyala", true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::vector<std::unique_ptr<TraceTap>> taps;
+    for (Peer* p : {&a, &b, &c}) {
+      p->logs->clear();
+      taps.push_back(std::make_unique<TraceTap>(*p->world, [](const EventTrace::Fields& line) {
+        return line["ev"] == "rpc_run" || line["ev"] == "rpc_refused";
+      }));
+    }
+    std::map<Peer*, int> before;
+    for (Peer* p : {&a, &b, &c}) {
+      TestFuse* f = find<TestFuse>(*p, k.object);
+      before[p] = f->pickedUp + f->lit;
+    }
+    // As a game would send it, and as a tampered one would, past its own check.
+    {
+      World::Scope s(*k.sender->world);
+      find<NetworkingView>(*k.sender, k.object)->rpc(k.method);
+      if (!k.runs) k.sender->net().client().remoteCall(k.view, k.method, {});
+    }
+    step();
+    int index = 0;
+    for (Peer* p : {&a, &b, &c}) {
+      SCOPED_TRACE("peer " + std::to_string(index));
+      TestFuse* f = find<TestFuse>(*p, k.object);
+      EXPECT_EQ(f->pickedUp + f->lit - before[p], k.runs ? 1 : 0);
+      const auto& events = taps[index++]->events;
+      EXPECT_EQ(std::count(events.begin(), events.end(), "rpc_refused"), k.runs ? 0 : 1);
+      if (!k.runs) EXPECT_TRUE(p->logs->contains("who does not own it; dropped"));
+    }
+    if (!k.runs) {
+      EXPECT_TRUE(k.sender->logs->contains("may only be sent by its owner; not sent"));
+    }
+  }
 }
 
 TEST_F(NetworkedWorlds, OfflineModeRunsTheSameGameCodeLocally) {
