@@ -59,7 +59,8 @@ PARKING = material("ParkingAsphalt", [0.14, 0.14, 0.15], smoothness=0.1)
 PAVEMENT = material("Pavement", [0.4, 0.39, 0.37], smoothness=0.1)
 KERB = material("Kerb", [0.62, 0.61, 0.58], smoothness=0.1)
 TILES = material("SquareTiles", [0.52, 0.46, 0.4], smoothness=0.2)
-MOSAIC = material("SquareMosaic", [0.62, 0.56, 0.46], smoothness=0.2)
+MOSAIC = material("SquareMosaic", [0.74, 0.66, 0.52], smoothness=0.2)
+MOSAIC2 = material("SquareMosaicRing", [0.5, 0.22, 0.16], smoothness=0.2)
 GRASS = material("Grass", [0.13, 0.26, 0.11], smoothness=0.05)
 FIELD = material("Field", [0.08, 0.12, 0.07], smoothness=0.0)
 PATH = material("ParkPath", [0.5, 0.43, 0.33], smoothness=0.05)
@@ -656,7 +657,8 @@ def towers_block(cx, cz):
 def square(cx, cz):
     slab("Square", cx, cz, TILES)
     add(part("Mosaic", [cx, SLAB + 0.005, cz], cyl(11, 0.02, 40), MOSAIC), None)
-    add(part("MosaicRing", [cx, SLAB + 0.01, cz], cyl(3, 0.02, 24), STONE), None)
+    add(part("MosaicRing", [cx, SLAB + 0.008, cz], cyl(9.5, 0.02, 40), MOSAIC2), None)
+    add(part("MosaicMiddle", [cx, SLAB + 0.011, cz], cyl(3, 0.02, 24), MOSAIC), None)
     # Lamps round the edge, benches and bins; the middle stays open.
     for o in (-18, -6, 6, 18):
         lamp(cx + o, cz - HALF + 1, 0)
@@ -705,7 +707,13 @@ def park(cx, cz):
         obj("Basin", [0, 0.35, 0], None, [mr(cyl(1.4, 0.7, 20), STONE), boxcol([2.2, 0.7, 2.2])]),
         part("Spout", [0, 1.2, 0], cyl(0.2, 1.2, 10), STONE),
         part("Bowl", [0, 1.85, 0], cyl(0.8, 0.15, 16), STONE),
-        part("BowlWater", [0, 1.94, 0], cyl(0.7, 0.04, 16), WATER)]))
+        part("BowlWater", [0, 1.94, 0], cyl(0.7, 0.04, 16), WATER),
+        obj("Jet", [0, 2.0, 0], [-90, 0, 0], [{
+            "type": "ParticleEmitter", "looping": True, "duration": 1, "rateOverTime": 120, "maxParticles": 260,
+            "startLifetime": [1.1, 1.5], "startSpeed": [4.6, 5.4], "startSize": [0.12, 0.22],
+            "gravityModifier": 1, "shape": {"type": "Cone", "radius": 0.05, "angle": 9},
+            "startColor": {"min": "#9fd4ff", "max": "#e8f6ff"}, "blend": "Additive",
+            "colorOverLifetime": {"colors": [[0, "#c8ecff"], [1, "#4a8acc"]], "alphas": [[0, 0.7], [1, 0]]}}])]))
     for k in range(12):
         a = k * math.tau / 12
         add(obj("PondRim%d" % k, [px + math.cos(a) * 7, SLAB + 0.2, pz + math.sin(a) * 7], [0, -math.degrees(a), 0],
@@ -857,7 +865,7 @@ def play():
     add(obj("ShopKioskSpot", [-17, SLAB, 14], [0, 90, 0]))
     # Where the tour scenario stands and looks (content/scenarios/kota_tour.json).
     for name, pos in [("ViewStreet", [30, 1.6, -128]), ("ViewStreetEnd", [30, 1.6, 150]),
-                      ("ViewSquare", [-19, 1.6, -19]), ("ViewSquareEnd", [6, 3, 12]),
+                      ("ViewSquare", [-21, 1.6, -9]), ("ViewSquareEnd", [8, 3, 12]),
                       ("ViewCar", [16, 1.6, -21]), ("ViewPark", [44, 1.6, -16]), ("ViewParkEnd", [70, 1.2, 10]),
                       ("ViewSky", [4, 22, 2]), ("ViewCarSide", [22, 1.6, -25])]:
         add(obj(name, pos))
