@@ -708,8 +708,10 @@ def park(cx, cz):
         part("Spout", [0, 1.2, 0], cyl(0.2, 1.2, 10), STONE),
         part("Bowl", [0, 1.85, 0], cyl(0.8, 0.15, 16), STONE),
         part("BowlWater", [0, 1.94, 0], cyl(0.7, 0.04, 16), WATER),
+        # Its own seed: taking one from the world's generator would change every
+        # draw after it (where players spawn, for one).
         obj("Jet", [0, 2.0, 0], [-90, 0, 0], [{
-            "type": "ParticleEmitter", "looping": True, "duration": 1, "rateOverTime": 120, "maxParticles": 260,
+            "type": "ParticleEmitter", "randomSeed": 41, "looping": True, "duration": 1, "rateOverTime": 120, "maxParticles": 260,
             "startLifetime": [1.1, 1.5], "startSpeed": [4.6, 5.4], "startSize": [0.12, 0.22],
             "gravityModifier": 1, "shape": {"type": "Cone", "radius": 0.05, "angle": 9},
             "startColor": {"min": "#9fd4ff", "max": "#e8f6ff"}, "blend": "Additive",
