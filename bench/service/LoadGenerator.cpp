@@ -5,7 +5,12 @@
 //
 //   fw-loadgen [--rooms 100] [--players 8] [--rate 36] [--transform-share 0.5]
 //              [--seconds 10] [--threads 8] [--idle N] [--server-binary PATH]
-//              [--server-config FILE]
+//              [--server-config FILE] [--flooders N] [--flood-rate R]
+//
+// --flooders N adds N clients, each alone in a room of its own, sending remote
+// calls at --flood-rate (default 550 a second: over the server's budget,
+// under the rate that cuts a client off). Compare the others' latency with
+// and without them.
 //
 // --idle N connects N clients that send nothing but keep-alives, holds them
 // for --seconds and reports the server's memory per connection instead.
@@ -50,6 +55,8 @@ struct Options {
   double seconds = 10;
   int threads = 8;
   int idle = 0;
+  int flooders = 0;
+  double floodRate = 550;
   std::string serverBinary = FW_SERVER_BINARY;
   std::string serverConfig;  // a settings file for the server, if any
 };
@@ -263,6 +270,10 @@ bool parse(int argc, char** argv, Options& o) {
       o.threads = std::max(1, std::atoi(v));
     else if (key == "--idle")
       o.idle = std::atoi(v);
+    else if (key == "--flooders")
+      o.flooders = std::atoi(v);
+    else if (key == "--flood-rate")
+      o.floodRate = std::atof(v);
     else if (key == "--server-binary")
       o.serverBinary = v;
     else if (key == "--server-config")
@@ -287,7 +298,8 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, o)) {
     std::fprintf(stderr,
                  "usage: fw-loadgen [--rooms M] [--players K] [--rate R] [--transform-share F] [--seconds S]\n"
-                 "                  [--threads T] [--idle N] [--server-binary PATH] [--server-config FILE]\n");
+                 "                  [--threads T] [--idle N] [--server-binary PATH] [--server-config FILE]\n"
+                 "                  [--flooders N] [--flood-rate R]\n");
     return 2;
   }
   rlimit files{};
@@ -295,7 +307,8 @@ int main(int argc, char** argv) {
   files.rlim_cur = files.rlim_max;
   setrlimit(RLIMIT_NOFILE, &files);
 
-  const int clients = o.idle > 0 ? o.idle : o.rooms * o.players;
+  const int players = o.idle > 0 ? o.idle : o.rooms * o.players;
+  const int clients = players + (o.idle > 0 ? 0 : o.flooders);
   Server server(o.serverBinary, o.serverConfig, clients + 64);
   if (server.port() == 0) {
     std::fprintf(stderr, "fw-loadgen: could not start %s\n", o.serverBinary.c_str());
@@ -309,24 +322,38 @@ int main(int argc, char** argv) {
   std::atomic<int> ready{0};
   std::atomic<bool> go{false};
   std::atomic<bool> stop{false};
-  std::vector<std::vector<std::uint32_t>> latencies(static_cast<std::size_t>(o.threads));
+  // Flooders get threads of their own, so what the others see is the
+  // server's doing, not this program's.
+  const int floodThreads = clients > players ? 2 : 0;
+  const int workerCount = o.threads + floodThreads;
+  std::vector<std::vector<std::uint32_t>> latencies(static_cast<std::size_t>(workerCount));
   std::vector<std::thread> workers;
-  for (int t = 0; t < o.threads; ++t) {
+  for (int t = 0; t < workerCount; ++t) {
     workers.emplace_back([&, t] {
       auto& lat = latencies[static_cast<std::size_t>(t)];
-      lat.reserve(4'000'000 / static_cast<std::size_t>(o.threads));
+      lat.reserve(4'000'000 / static_cast<std::size_t>(workerCount));
       std::vector<std::unique_ptr<LoadClient>> mine;
-      for (int i = t; i < clients; i += o.threads) {
-        const std::string room = o.idle > 0 ? std::string() : "load-" + std::to_string(i / o.players);
+      std::vector<std::size_t> roomSize;  // each client's room when all are in
+      std::vector<double> rate;
+      const bool floodWorker = t >= o.threads;
+      const int first = floodWorker ? players + (t - o.threads) : t;
+      const int end = floodWorker ? clients : players;
+      for (int i = first; i < end; i += floodWorker ? floodThreads : o.threads) {
+        const bool flooder = i >= players;
+        const std::string room = o.idle > 0 ? std::string()
+                                 : flooder  ? "flood-" + std::to_string(i - players)
+                                            : "load-" + std::to_string(i / o.players);
         mine.push_back(std::make_unique<LoadClient>(address, room, counters, lat));
+        roomSize.push_back(flooder ? 1 : static_cast<std::size_t>(o.players));
+        rate.push_back(o.idle > 0 ? 0.0 : flooder ? o.floodRate : o.rate);
       }
       // Join up.
       bool counted = false;
       while (!stop && !go) {
         bool all = true;
-        for (auto& c : mine) {
-          c->service();
-          all = all && c->ready() && (o.idle > 0 || c->roomSize() == static_cast<std::size_t>(o.players));
+        for (std::size_t i = 0; i < mine.size(); ++i) {
+          mine[i]->service();
+          all = all && mine[i]->ready() && (o.idle > 0 || mine[i]->roomSize() == roomSize[i]);
         }
         if (all && !counted) {
           counted = true;
@@ -343,7 +370,6 @@ int main(int argc, char** argv) {
         ev.data.u64 = i;
         epoll_ctl(epfd, EPOLL_CTL_ADD, mine[i]->fd(), &ev);
       }
-      const double perClient = o.idle > 0 ? 0.0 : o.rate;
       // Spread the clients' phases: real players do not send in lockstep.
       std::vector<double> due(mine.size(), 0.0);
       for (std::size_t i = 0; i < due.size(); ++i)
@@ -375,7 +401,7 @@ int main(int argc, char** argv) {
         const double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         for (std::size_t i = 0; i < mine.size(); ++i) {
-          due[i] += dt * perClient;
+          due[i] += dt * rate[i];
           bool any = false;
           while (due[i] >= 1.0) {
             due[i] -= 1.0;
@@ -396,8 +422,8 @@ int main(int argc, char** argv) {
   }
 
   const auto joinDeadline = Clock::now() + std::chrono::seconds(60);
-  while (ready < o.threads && Clock::now() < joinDeadline) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  if (ready < o.threads) {
+  while (ready < workerCount && Clock::now() < joinDeadline) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (ready < workerCount) {
     std::fprintf(stderr, "fw-loadgen: not every client got into its room within 60 s\n");
     stop = true;
     for (auto& w : workers) w.join();
@@ -406,7 +432,9 @@ int main(int argc, char** argv) {
   const long rssConnected = server.rssKb();
   const std::uint64_t errorsAtStart = counters.errors;
   go = true;
-  std::this_thread::sleep_for(std::chrono::seconds(1));  // settle into the rate
+  // Settle into the rate; flooders first spend their burst allowance, which
+  // the server relays in full (600 messages at 550/s against 300/s: 2.4 s).
+  std::this_thread::sleep_for(std::chrono::seconds(o.flooders > 0 ? 4 : 1));
   const double cpu0 = server.cpuSeconds();
   const auto t0 = Clock::now();
   counters.measuring = true;
@@ -414,7 +442,7 @@ int main(int argc, char** argv) {
   counters.measuring = false;
   const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
   const auto sampleDeadline = Clock::now() + std::chrono::seconds(2);
-  while (counters.sampled < o.threads && Clock::now() < sampleDeadline)
+  while (counters.sampled < workerCount && Clock::now() < sampleDeadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const double cpu1 = server.cpuSeconds();
   const long rssEnd = server.rssKb();
