@@ -57,6 +57,8 @@ bool SdlInput::pump(std::deque<InputEvent>& out, Vec2& screenSize) {
         if (e.key.repeat) break;
         ev.kind = InputEvent::Kind::Key;
         ev.text = canonicalKeyName(SDL_GetKeyName(e.key.keysym.sym));
+        // The device's back button is the escape key to the game.
+        if (e.key.keysym.sym == SDLK_AC_BACK) ev.text = "escape";
         ev.down = e.type == SDL_KEYDOWN;
         if (!ev.text.empty()) out.push_back(ev);
         break;

@@ -873,6 +873,11 @@ def play():
         add(obj(name, pos))
 
 
+def panels():
+    # The settings menu, the shop and the loading screen, shared with the village.
+    add(obj("Panels", None, None, [{"type": "HudSpawner", "hud": "GamePanels"}]))
+
+
 HEADER = """// The city "Kota" at night: streets and pavements round 25 blocks, the square
 // where fireworks look best, the market hall, the park with its pond, the car
 // park, shops, houses, apartment blocks and towers; props that bursts push
@@ -889,6 +894,7 @@ def render():
     rng.seed(2027)
     city()
     play()
+    panels()
     text = HEADER + json.dumps({"objects": OBJECTS}, separators=(",", ":"), indent=None)
     # One root object a line keeps diffs readable.
     text = text.replace('{"objects":[{', '{"objects":[\n{', 1).replace('},{"name"', '},\n{"name"') + "\n"

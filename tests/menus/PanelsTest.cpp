@@ -1,0 +1,181 @@
+// The in-game panels built in code: the escape press with the shop shown or
+// hidden in either component order, and the shop's snapping strip.
+#include <gtest/gtest.h>
+
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Scrollbar.h"
+#include "game/input/bl_TouchPad.h"
+#include "game/menus/EnaDisCanScript.h"
+#include "game/menus/IsShowing.h"
+#include "game/menus/MenuScript.h"
+#include "game/menus/SwipeMenu.h"
+
+namespace fw {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+struct Panels {
+  World world{WorldOptions{.headless = true}};
+  World::Scope scope{world};
+  MenuScript* menu = nullptr;
+  IsShowing* shop = nullptr;
+  SwipeMenu* strip = nullptr;
+  CanvasGroup* menuGroup = nullptr;
+  CanvasGroup* shopGroup = nullptr;
+
+  // The component made first runs first in a frame.
+  explicit Panels(bool menuFirst) {
+    SceneObject& m = world.createObject("Settings");
+    SceneObject& s = world.createObject("Shop");
+    menuGroup = &m.addComponent<CanvasGroup>();
+    shopGroup = &s.addComponent<CanvasGroup>();
+    menuGroup->hide();
+    shopGroup->hide();
+    SceneObject& stripObject = world.createObject("Strip", &s);
+    strip = &stripObject.addComponent<SwipeMenu>();
+    strip->setEnabled(false);
+    SceneObject& menuObject = world.createObject("Menu");
+    SceneObject& shopObject = world.createObject("ShopToggle");
+    if (menuFirst) {
+      menu = &menuObject.addComponent<MenuScript>();
+      shop = &shopObject.addComponent<IsShowing>();
+    } else {
+      shop = &shopObject.addComponent<IsShowing>();
+      menu = &menuObject.addComponent<MenuScript>();
+    }
+    menu->MenuSetting = menuGroup;
+    shop->ShopSetting = shopGroup;
+    shop->shopui = strip;
+    menuObject.addComponent<EnaDisCanScript>().MScript = menu;
+    world.step(kFrame);
+  }
+  void escape() {
+    world.system<InputSystem>().injectKey("Escape", true);
+    world.step(kFrame);
+    world.system<InputSystem>().injectKey("Escape", false);
+    world.step(kFrame);
+  }
+};
+
+TEST(Panels, TheShopButtonSwitchesTheMenuScriptTheStripAndTheLookPad) {
+  Panels p(true);
+  p.shop->Show();
+  EXPECT_TRUE(p.shopGroup->isShown());
+  EXPECT_FALSE(p.menu->enabled());
+  EXPECT_TRUE(p.strip->enabled());
+  EXPECT_FALSE(bl_TouchPad::Interacable());
+  p.shop->Show();
+  EXPECT_FALSE(p.shopGroup->isShown());
+  EXPECT_TRUE(p.menu->enabled());
+  EXPECT_FALSE(p.strip->enabled());
+  EXPECT_TRUE(bl_TouchPad::Interacable());
+}
+
+TEST(Panels, EscapeWithTheShopShownOrHiddenInEitherOrder) {
+  struct Case {
+    bool menuFirst;
+    bool shopShown;
+    bool menuShown;  // after the press
+    bool lookPad;    // Interacable after the press
+    bool stripOn;    // escape leaves the strip as it was
+  };
+  const Case cases[] = {
+      // Shop shown: the menu's script is still off when its turn comes and
+      // the menu stays shut; run after the shop, it is on again and opens.
+      {true, true, false, true, true},
+      {false, true, true, false, true},
+      // Shop hidden: the menu opens; the last writer of the look pad wins.
+      {true, false, true, true, false},
+      {false, false, true, false, false},
+  };
+  for (const Case& c : cases) {
+    Panels p(c.menuFirst);
+    if (c.shopShown) p.shop->Show();
+    p.escape();
+    const std::string what =
+        std::string(c.menuFirst ? "menu first" : "shop first") + (c.shopShown ? ", shop shown" : ", shop hidden");
+    EXPECT_FALSE(p.shopGroup->isShown()) << what;
+    EXPECT_FALSE(p.shop->isShowing) << what;
+    EXPECT_TRUE(p.menu->enabled()) << what;
+    EXPECT_EQ(p.menu->isShowingM, c.menuShown) << what;
+    EXPECT_EQ(p.menuGroup->isShown(), c.menuShown) << what;
+    EXPECT_EQ(bl_TouchPad::Interacable(), c.lookPad) << what;
+    EXPECT_EQ(p.strip->enabled(), c.stripOn) << what;
+  }
+}
+
+TEST(Panels, ASecondEscapeClosesTheMenu) {
+  Panels p(false);
+  p.escape();
+  ASSERT_TRUE(p.menu->isShowingM);
+  p.escape();
+  EXPECT_FALSE(p.menu->isShowingM);
+  EXPECT_FALSE(p.menuGroup->isShown());
+  EXPECT_TRUE(bl_TouchPad::Interacable());
+}
+
+struct Strip {
+  World world{WorldOptions{.headless = true}};
+  World::Scope scope{world};
+  Scrollbar* bar = nullptr;
+  SwipeMenu* menu = nullptr;
+  std::vector<SceneObject*> items;
+
+  explicit Strip(int n) {
+    SceneObject& b = world.createObject("Bar");
+    bar = &b.addComponent<Scrollbar>();
+    SceneObject& s = world.createObject("Strip");
+    menu = &s.addComponent<SwipeMenu>();
+    menu->scrollbar = &b;
+    for (int i = 0; i < n; ++i) items.push_back(&world.createObject("Item" + std::to_string(i), &s));
+  }
+  // Held at `value` for a frame, then released for `frames` frames.
+  void releaseAt(float value, int frames) {
+    bar->setValue(value);
+    world.system<InputSystem>().injectMouseButton(0, true, {10, 10});
+    world.step(kFrame);
+    world.system<InputSystem>().injectMouseButton(0, false, {10, 10});
+    for (int i = 0; i < frames; ++i) world.step(kFrame);
+  }
+  Vec3 scale(int i) const { return items[size_t(i)]->transform().localScale(); }
+};
+
+TEST(SwipeMenu, OneItemIsNeverChosen) {
+  Strip s(1);
+  s.releaseAt(0.3f, 5);
+  EXPECT_FLOAT_EQ(s.bar->value(), 0.3f);
+  EXPECT_EQ(s.scale(0), Vec3(1));
+}
+
+TEST(SwipeMenu, TwoItemsReleasedHalfwayStayPut) {
+  Strip s(2);
+  s.releaseAt(0.5f, 5);
+  EXPECT_FLOAT_EQ(s.bar->value(), 0.5f);
+  EXPECT_EQ(s.scale(0), Vec3(1));
+  EXPECT_EQ(s.scale(1), Vec3(1));
+  EXPECT_EQ(s.menu->pos, (std::vector<float>{0, 1}));
+}
+
+TEST(SwipeMenu, ReleasedNearAnItemItCreepsTowardItAndGrows) {
+  Strip s(2);
+  s.releaseAt(0.7f, 1);
+  // One released frame: a step of 0.0001 of the way to item 1.
+  EXPECT_NEAR(s.bar->value(), 0.7f + 0.3f * 0.0001f, 1e-6);
+  // Two frames of scaling (the held one and the released one): 1 → 1.02 → 1.038.
+  EXPECT_NEAR(s.scale(1).x, 1.038f, 1e-4);
+  EXPECT_NEAR(s.scale(0).y, 0.962f, 1e-4);
+  EXPECT_EQ(s.scale(1).z, 0);
+  // While held, the bar follows the finger and is not pulled.
+  s.bar->setValue(0.2f);
+  s.world.system<InputSystem>().injectMouseButton(0, true, {10, 10});
+  s.world.step(kFrame);
+  s.world.step(kFrame);
+  EXPECT_FLOAT_EQ(s.bar->value(), 0.2f);
+  EXPECT_FLOAT_EQ(s.menu->scroll_pos, 0.2f);
+}
+
+}  // namespace
+}  // namespace fw
