@@ -2,7 +2,8 @@
  * The in-game settings menu: the escape key (the device's back button)
  * toggles it while this component is enabled; showing it turns the look pad
  * off, hiding it turns the pad back on. Its buttons drop what the player
- * holds (`MainMenuButton`), go back to "MainMenu" through the loading screen
+ * holds (`MainMenuButton`: the firecracker and the lighter in this player's
+ * hand, on every peer), go back to "MainMenu" through the loading screen
  * (`kemainmenu`) and disconnect (`disconnectlobby`).
  *
  *   {"type": "MenuScript", "MenuSetting": {"object": "Panels/Settings"},

@@ -64,7 +64,7 @@ std::string onlineFailure(World& world) {
   const RoomJoiner* joiner = world.findFirst<RoomJoiner>();
   if (!joiner) return {};
   if (joiner->failed()) return joiner->failure();
-  if (joiner->phase() != RoomJoiner::Phase::InRoom) {
+  if (joiner->phase() != RoomJoiner::Phase::InRoom && joiner->phase() != RoomJoiner::Phase::Left) {
     return "the run ended before room \"" + joiner->room() + "\" was joined";
   }
   return {};

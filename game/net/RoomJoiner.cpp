@@ -76,10 +76,16 @@ void RoomJoiner::onLeftRoom() {
 }
 
 void RoomJoiner::onDisconnected(service::DisconnectCause cause) {
-  if (phase_ == Phase::Idle || phase_ == Phase::Failed) return;
+  if (phase_ == Phase::Idle || phase_ == Phase::Left || phase_ == Phase::Failed) return;
   std::string reason = NetworkingService::of(world()).lastDisconnectReason();
   if (reason.empty()) reason = "disconnected";
   reason += " (" + std::string(service::disconnectCauseName(cause)) + ")";
+  if (phase_ == Phase::InRoom && cause == service::DisconnectCause::DisconnectByClientLogic) {
+    // The player left on purpose (the settings menu): play goes on in the menu.
+    phase_ = Phase::Left;
+    world().log().info("online: left room \"" + room_ + "\"");
+    return;
+  }
   if (phase_ == Phase::InRoom) {
     fail("lost the connection to room \"" + room_ + "\" on " + serverName() + ": " + reason);
   } else {

@@ -25,7 +25,8 @@ namespace fw {
 
 class RoomJoiner : public Component, public ServiceReceiver {
  public:
-  enum class Phase { Idle, Connecting, Lobby, Joining, Creating, InRoom, Failed };
+  // Left: the player left the room on purpose (through the settings menu).
+  enum class Phase { Idle, Connecting, Lobby, Joining, Creating, InRoom, Left, Failed };
 
   // Switches offline mode off and starts connecting; the rest follows on
   // service events.

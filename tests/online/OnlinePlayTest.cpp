@@ -50,8 +50,8 @@ class OnlinePlay : public ::testing::Test {
   Program& game(const std::string& nick, std::vector<std::string> args) {
     // 25 frames a second: slow builds (sanitizers) on a busy machine still keep
     // pace with the wall clock, so no peer's game time falls behind the others'.
-    args.insert(args.end(), {"--headless", "--dt", "0.04", "--nick", nick, "--trace", trace(nick).string(), "--data-dir",
-                             (dir_ / ("data-" + nick)).string()});
+    args.insert(args.end(), {"--headless", "--dt", "0.04", "--nick", nick, "--trace", trace(nick).string(),
+                             "--data-dir", (dir_ / ("data-" + nick)).string()});
     games_.push_back(std::make_unique<Program>(FW_GAME_PROGRAM, args, dir_ / (nick + ".out")));
     return *games_.back();
   }
@@ -239,6 +239,55 @@ TEST_F(OnlinePlay, ALocalFirecrackerBurstsForEveryoneWhoseFlameTouchesItAndLeave
 
   for (const auto& [who, t] : {std::pair{"Ann", &a}, {"Bob", &b}, {"Cid", &c}, {"Dee", &d}})
     EXPECT_EQ(complaintsIn(*t), "") << who;
+  EXPECT_EQ(server_->stop(), 0) << server_->output();
+}
+
+TEST_F(OnlinePlay, LeavingThroughTheSettingsMenuDropsWhatIsHeldEverywhere) {
+  const std::string server = startServer();
+  ASSERT_FALSE(server.empty()) << server_->output();
+  Program& ann = game("Ann", {"--join", "Evening", "--server", server, "--script", FW_LEAVE_SCENARIO});
+  waitForLine("Ann", [](const Json& l) { return isService(l, "joined_room"); });
+  Program& bob = game("Bob", {"--join", "Evening", "--server", server});
+  waitForLine("Bob", [](const Json& l) { return isService(l, "joined_room"); });
+
+  EXPECT_EQ(ann.waitForExit(), 0) << ann.output();
+  const Lines a = readTrace(trace("Ann"));
+  const int annActor = a[size_t(find(a, [](const Json& l) { return isService(l, "joined_room"); }))]["actor"];
+  const Lines b =
+      waitForLine("Bob", [&](const Json& l) { return isService(l, "player_left") && l["actor"] == annActor; });
+  EXPECT_EQ(bob.stop(), 0) << bob.output();
+
+  for (const Json& l : a) {
+    if (l["ev"] == "step") EXPECT_EQ(l["ok"], true) << l.dump();
+  }
+  // Both items leave Ann's hand on both sides, before Ann is gone.
+  const int left = find(b, [&](const Json& l) { return isService(l, "player_left") && l["actor"] == annActor; });
+  for (const Lines* t : {&a, &b}) {
+    int drops = 0;
+    int last = -1;
+    for (size_t i = 0; i < t->size(); ++i) {
+      const Json& l = (*t)[i];
+      if (l["ev"] == "rpc_run" && l["method"] == "Drop" && l["sender"] == annActor) {
+        ++drops;
+        last = int(i);
+      }
+    }
+    EXPECT_EQ(drops, 2) << (t == &a ? "Ann" : "Bob");
+    if (t == &b) EXPECT_LT(last, left);
+  }
+  // Ann ends in the main menu, behind the loading screen, out of the room.
+  int lastScene = -1;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i]["ev"] == "scene_loaded") lastScene = int(i);
+  ASSERT_GE(lastScene, 0);
+  EXPECT_EQ(a[size_t(lastScene)]["scene"], "MainMenu");
+  EXPECT_GE(find(a, [](const Json& l) { return l["ev"] == "loading" && l["scene"] == "MainMenu"; }), 0);
+  EXPECT_GE(find(a, [](const Json& l) { return isService(l, "left_room"); }), 0);
+
+  EXPECT_EQ(errorsIn(a), "");
+  EXPECT_EQ(errorsIn(b), "");
+  // The server saw Ann leave: it told Bob (player_left, waited for above).
+  EXPECT_GE(left, 0);
   EXPECT_EQ(server_->stop(), 0) << server_->output();
 }
 
