@@ -57,7 +57,18 @@ Routine LoadingProgress::load(std::string scene) {
   // The panel is drawn once before the work starts, so the player sees it at once.
   co_await nextFrame();
   frameDone();
-  setProgress(0.1f);
+  // Parsing (kept by the content library) in one frame, making the objects in the next.
+  try {
+    w.content().scene(scene);
+  } catch (const std::exception& e) {
+    w.log().error("cannot load scene \"" + scene + "\": " + e.what());
+    running_ = false;
+    w.destroy(object());
+    co_return;
+  }
+  setProgress(0.5f);
+  co_await nextFrame();
+  frameDone();
   // Through the networking service, so a room's arrivals wait for the new scene.
   NetworkingService::of(w).loadScene(scene);
   co_await nextFrame();
