@@ -4,6 +4,7 @@
 #include "engine/render/WebAddress.h"
 #include "game/menus/GameLinks.h"
 #include "packages/ads/Ads.h"
+#include "packages/loading/LoadingScreen.h"
 #include "service/engine/NetworkingService.h"
 
 namespace fw {
@@ -16,9 +17,18 @@ void MainMenu::offlinemodetrue() {
   net.createRoom("");
 }
 
-void MainMenu::offlinedesa() { NetworkingService::of(world()).loadScene("SampleScene"); }
+void MainMenu::offlinedesa() { loadGameScene("SampleScene"); }
 
-void MainMenu::offlinekota() { NetworkingService::of(world()).loadScene("Kota"); }
+void MainMenu::offlinekota() { loadGameScene("Kota"); }
+
+void MainMenu::loadGameScene(const std::string& name) {
+  // Behind the menu's loading screen when it has one.
+  if (LoadingScreen* lsm = getComponent<LoadingScreen>()) {
+    lsm->LoadScene(name);
+  } else {
+    NetworkingService::of(world()).loadScene(name);
+  }
+}
 
 void MainMenu::detikaniklan() { startRoutine(panggiliklannya()); }
 

@@ -11,6 +11,8 @@
  */
 #pragma once
 
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
 
@@ -38,6 +40,7 @@ class MainMenu : public Component {
   void OpenURL();
 
  private:
+  void loadGameScene(const std::string& name);
   Routine panggiliklannya();
 };
 

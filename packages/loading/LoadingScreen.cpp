@@ -73,7 +73,10 @@ Routine LoadingProgress::load(std::string scene) {
   NetworkingService::of(w).loadScene(scene);
   co_await nextFrame();
   frameDone();
+  // The full bar is drawn once over the new scene before the panel goes.
   setProgress(1);
+  co_await nextFrame();
+  frameDone();
   running_ = false;
   if (w.trace().enabled()) w.trace().emit("loading", {{"scene", scene}, {"frames", frames}, {"longest_ms", longestMs}});
   w.destroy(object());
