@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/render/Camera.h"
+#include "packages/camerashake/CameraShakeReceiver.h"
 #include "service/engine/NetworkingView.h"
 
 namespace fw {
@@ -17,6 +18,7 @@ void DeleteDoubleCamera::onCreate() {
     if (!o) continue;
     if (auto* camera = o->getComponent<Camera>()) camera->setEnabled(false);
     if (auto* listener = o->getComponent<AudioListener>()) listener->setEnabled(false);
+    if (auto* shake = o->getComponent<CameraShakeReceiver>()) shake->setEnabled(false);
   }
 }
 

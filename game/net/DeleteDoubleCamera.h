@@ -1,6 +1,6 @@
 /*
- * On copies of a player owned by other peers, switches off the cameras and
- * audio listeners of the listed objects (the objects stay active), so each
+ * On copies of a player owned by other peers, switches off the cameras,
+ * audio listeners and camera-shake receivers of the listed objects (the objects stay active), so each
  * peer renders and hears only through its own player. The owner's copy
  * keeps them as the template has them. Decided once, on creation.
  *
