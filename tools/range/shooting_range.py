@@ -65,9 +65,10 @@ def _box(name, pos, size, color=None, material=None, collider=True, rot=None):
 
 
 def weapon_systems():
-    """The scene's pool registry, world sound pool and impact effects (one per scene)."""
+    """The scene's pool registry, world sound pool, impact effects and ammunition label (one per scene)."""
     return {"name": "WeaponSystems", "components": [
         {"type": "PoolSystem"},
+        {"type": "WeaponInfoUI"},
         {"type": "WorldAudioPool", "WorldSFXSourceTemplate": "WorldSFXSource"},
         {"type": "ImpactManager",
          "DefaultSettings": {"ParticleTemplate": "ImpactDirt", "ImpactSound": "sounds/impact_dirt.wav"},
@@ -138,8 +139,10 @@ def write_village():
     header = [line for line in lines if line.startswith("//")]
     data = json.loads("\n".join(line for line in lines if not line.startswith("//")))
     objects = [o for o in data["objects"] if o["name"] not in ("WeaponSystems", "VillageRange")]
-    # Before the spawner, so the pools exist when the player's weapons are made.
-    at = next(i for i, o in enumerate(objects) if o["name"] == "Spawner")
+    # After the items and the player's spawner, whose first frames then draw from
+    # the world's random numbers before the pools' particle effects are made;
+    # before the HUD.
+    at = next(i for i, o in enumerate(objects) if o["name"] == "HUD")
     objects[at:at] = [weapon_systems(), shooting_range("VillageRange", (27.0, 0.0, 5.0), 90, width=9, depth=12,
                                                         targets=3, floor=0.12)]
     data["objects"] = objects
