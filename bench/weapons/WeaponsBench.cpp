@@ -3,7 +3,9 @@
 // benchmark iteration is one frame of 1/60 s. Besides the time, it counts
 // what the frames allocate once warmed up (`allocs/frame`) and how much
 // live heap grew over the measured frames (`heap_growth_bytes`): pools
-// hand out and never allocate, so both stay at or near zero.
+// hand out and never allocate, so the growth stays at zero and the
+// allocations per frame stay those of the same world with the trigger
+// released (the engine's own frame).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -19,6 +21,9 @@
 #include "game/input/bl_MobileButton.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponManager.h"
+
+// The counting allocator pairs malloc with free under operator new/delete.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 namespace {
 std::atomic<long long> g_allocs{0};
@@ -62,7 +67,8 @@ void BM_EightRiflesFiringAuto(benchmark::State& state) {
   make("BenchWall", R"({"objects": [{"name": "Wall", "position": [0, 1.6, 12], "components": [
       {"type": "BoxCollider", "size": [40, 20, 0.2]},
       {"type": "MeshRenderer", "mesh": {"shape": "box", "size": [40, 20, 0.2]}, "material": "RangeWood"}]}]})");
-  make("BenchFire", R"({"objects": [{"name": "Fire", "components": [{"type": "bl_MobileButton", "ButtonName": "Fire"}]}]})");
+  make("BenchFire",
+       R"({"objects": [{"name": "Fire", "components": [{"type": "bl_MobileButton", "ButtonName": "Fire"}]}]})");
   world.step(kFrame);
   for (int i = 0; i < kShooters; ++i) {
     make("BenchShooter" + std::to_string(i), R"({"objects": [{"name": "Shooter", "layer": "Player", "position": [)" +
@@ -76,8 +82,10 @@ void BM_EightRiflesFiringAuto(benchmark::State& state) {
           "children": [{"name": "Mount", "position": [0.2, -0.2, 0.4]}]}]}]}]})");
   }
   world.step(kFrame);
+  // Range 1: the rifles fire; range 0: the same world with the trigger
+  // released, the engine's own per-frame cost to compare with.
   auto* fire = world.findFirst<bl_MobileButton>();
-  fire->pointerDown(0);
+  if (state.range(0)) fire->pointerDown(0);
   // Warm-up: every pool used round once, every list at its working size.
   for (int i = 0; i < 600; ++i) world.step(kFrame);
 
@@ -99,7 +107,7 @@ void BM_EightRiflesFiringAuto(benchmark::State& state) {
   state.counters["heap_growth_bytes"] = double(g_live.load() - live0);
   state.counters["shots/frame"] = double(roundsUsed() - used0) / double(frames);
 }
-BENCHMARK(BM_EightRiflesFiringAuto)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+BENCHMARK(BM_EightRiflesFiringAuto)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 }  // namespace
 }  // namespace fw

@@ -1,7 +1,8 @@
 /*
  * On copies of a player owned by other peers, switches off the cameras,
- * audio listeners and camera-shake receivers of the listed objects (the objects stay active), so each
- * peer renders and hears only through its own player. The owner's copy
+ * audio listeners and camera-shake receivers of the listed objects (the
+ * objects stay active), so each peer renders, hears and shakes only through
+ * its own player. The owner's copy
  * keeps them as the template has them. Decided once, on creation.
  *
  *   {"type": "DeleteDoubleCamera", "pv": {"object": "Player"},

@@ -3,7 +3,8 @@
 namespace fw {
 
 std::string FieldCodec<AdvancedSettings>::read(const ContentValue& v, AdvancedSettings& out, FieldReader& reader) {
-  if (!v.isObject()) return "expected {\"spreadAngle\": ..., \"projectilePerShot\": ..., \"screenShakeMultiplier\": ...}";
+  if (!v.isObject())
+    return "expected {\"spreadAngle\": ..., \"projectilePerShot\": ..., \"screenShakeMultiplier\": ...}";
   AdvancedSettings s;
   for (const auto& [key, value] : v.members()) {
     std::string err;

@@ -15,7 +15,7 @@ struct ImpactManagerState {
 }  // namespace
 
 std::string FieldCodec<ImpactManager::ImpactSetting>::read(const ContentValue& v, ImpactManager::ImpactSetting& out,
-                                                            FieldReader& reader) {
+                                                           FieldReader& reader) {
   if (!v.isObject()) return "expected {\"ParticleTemplate\": ..., \"ImpactSound\": ..., \"TargetMaterial\": ...}";
   ImpactManager::ImpactSetting s;
   for (const auto& [key, value] : v.members()) {

@@ -32,8 +32,9 @@ void Target::Got(float damage) {
   m_CurrentHealth -= damage;
   if (HitPlayer) HitPlayer->PlayRandom();
   if (world().trace().enabled())
-    world().trace().emit("target_hit", {{"id", object().id()}, {"name", object().name()}, {"damage", damage},
-                                        {"health", m_CurrentHealth}});
+    world().trace().emit(
+        "target_hit",
+        {{"id", object().id()}, {"name", object().name()}, {"damage", damage}, {"health", m_CurrentHealth}});
   if (m_CurrentHealth > 0) return;
   m_Destroyed = true;
   object().setActive(false);

@@ -6,7 +6,9 @@
 
 namespace fw {
 
-void TextAmmoDisplay::describe(TypeBuilder<TextAmmoDisplay>& t) { t.field("DisplayText", &TextAmmoDisplay::DisplayText); }
+void TextAmmoDisplay::describe(TypeBuilder<TextAmmoDisplay>& t) {
+  t.field("DisplayText", &TextAmmoDisplay::DisplayText);
+}
 FW_REGISTER_TYPE(TextAmmoDisplay);
 
 void TextAmmoDisplay::UpdateAmount(int current, int /*max*/) {

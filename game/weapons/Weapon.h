@@ -51,9 +51,9 @@ enum class WeaponState { Idle = 0, Firing = 1, Reloading = 2 };
 class Weapon : public Component {
  public:
   static constexpr int kTrailPoolSize = 16;
-  static constexpr float kTrailSpeed = 50;     // units per second
+  static constexpr float kTrailSpeed = 50;  // units per second
   static constexpr float kTrailLifetime = 0.3f;
-  static constexpr int kIgnoredLayer = 9;      // the player's own body and weapons
+  static constexpr int kIgnoredLayer = 9;  // the player's own body and weapons
 
   TriggerType triggerType = TriggerType::Manual;
   WeaponType weaponType = WeaponType::Raycast;

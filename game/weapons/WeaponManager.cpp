@@ -48,8 +48,8 @@ Weapon* WeaponManager::CurrentWeapon() const {
 }
 
 void WeaponManager::onEnable() {
-  m_ChangeHandler = bl_SlotSwitcher::onChangeSlotHandler.add(
-      [this](bl_SlotSwitcher&, bl_SlotSwitcher::SlotChangeEventArgs& args) {
+  m_ChangeHandler =
+      bl_SlotSwitcher::onChangeSlotHandler.add([this](bl_SlotSwitcher&, bl_SlotSwitcher::SlotChangeEventArgs& args) {
         OnWeaponChange(args.ChangeForward());
         args.ChangeDone = true;
       });
@@ -125,8 +125,7 @@ void WeaponManager::PickupWeapon(const TemplateRef& tpl) {
   }
   weapon->PickedUp(*this);
   m_Weapons.emplace_back(weapon);
-  if (bl_SlotSwitcher* switcher = bl_SlotSwitcher::Instance())
-    switcher->AddNewSlot({copy.name(), weapon->weaponIcon});
+  if (bl_SlotSwitcher* switcher = bl_SlotSwitcher::Instance()) switcher->AddNewSlot({copy.name(), weapon->weaponIcon});
 }
 
 void WeaponManager::ChangeWeapon(int number, bool callMobileSwitcher) {

@@ -9,6 +9,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/input/bl_JoystickBase.h"
 #include "game/player/Controller.h"
+#include "packages/camerashake/CameraShakeReceiver.h"
 #include "tests/fireworks_throw/FireworkPeers.h"
 
 namespace fw {
@@ -57,6 +58,10 @@ TEST_F(RemoteCopy, OthersCopyShowsItsBodyAndIgnoresLocalControls) {
     // Bob neither sees nor hears through Ann's copy.
     for (Camera* c : copy->getComponentsInChildren<Camera>()) EXPECT_FALSE(c->enabled());
     for (AudioListener* l : copy->getComponentsInChildren<AudioListener>()) EXPECT_FALSE(l->enabled());
+    // Nor does Ann's shot shake Bob's view through it.
+    auto shakers = copy->getComponentsInChildren<CameraShakeReceiver>();
+    ASSERT_EQ(shakers.size(), 1u);
+    EXPECT_FALSE(shakers[0]->enabled());
   }
   {
     World::Scope s(*a.world);
@@ -66,6 +71,7 @@ TEST_F(RemoteCopy, OthersCopyShowsItsBodyAndIgnoresLocalControls) {
     for (SkinnedMeshRenderer* r : mine->getComponentsInChildren<SkinnedMeshRenderer>()) EXPECT_FALSE(r->enabled());
     EXPECT_TRUE(mine->transform().find("Head/Main Camera")->object().getComponent<Camera>()->enabled());
     EXPECT_TRUE(mine->transform().find("Head/Main Camera")->object().getComponent<AudioListener>()->enabled());
+    EXPECT_TRUE(mine->transform().find("Head/Main Camera")->object().getComponent<CameraShakeReceiver>()->enabled());
   }
   // Bob's copy follows where Ann's player stands.
   EXPECT_NEAR(glm::length(copy->transform().position() - mine->transform().position()), 0, 0.05f);

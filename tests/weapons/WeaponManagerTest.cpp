@@ -44,8 +44,8 @@ class WeaponManagerTest : public WeaponWorld {
 };
 
 TEST_F(WeaponManagerTest, TheFirstFrameMakesTheWeaponsAndLeavesTheStockAsWritten) {
-  WeaponManager& m = shooter({"Pistol", "Rifle", "Shotgun"},
-                             R"([{"ammoType": 0, "amount": 20}, {"ammoType": 1, "amount": 90}])");
+  WeaponManager& m =
+      shooter({"Pistol", "Rifle", "Shotgun"}, R"([{"ammoType": 0, "amount": 20}, {"ammoType": 1, "amount": 90}])");
   ASSERT_EQ(m.weapons().size(), 3u);
   EXPECT_EQ(current(m), "Pistol");
   EXPECT_EQ(m.CurrentWeapon()->ClipContent(), 8);

@@ -169,7 +169,8 @@ TEST_F(WeaponTest, OnlyEnemiesWithATargetTakeDamage) {
 
 TEST_F(WeaponTest, NoSpreadSendsEveryRayThroughTheScreenCentre) {
   Weapon& w = holding(R"("RayTrailTemplate": "TestTracer", "clipSize": 20, "fireRate": 0.01,
-      "advancedSettings": {"spreadAngle": 0, "projectilePerShot": 3})", 0);
+      "advancedSettings": {"spreadAngle": 0, "projectilePerShot": 3})",
+                      0);
   wall(20);
   frames(1);
   w.Fire();
@@ -182,7 +183,8 @@ TEST_F(WeaponTest, NoSpreadSendsEveryRayThroughTheScreenCentre) {
 
 TEST_F(WeaponTest, ProjectilesComeFromTheWeaponsOwnPool) {
   Weapon& w = holding(R"("weaponType": "Projectile", "projectileTemplate": "TestShell", "clipSize": 4,
-      "fireRate": 0.01, "advancedSettings": {"spreadAngle": 0, "projectilePerShot": 3})", 40);
+      "fireRate": 0.01, "advancedSettings": {"spreadAngle": 0, "projectilePerShot": 3})",
+                      40);
   EXPECT_EQ(w.projectilePoolCapacity(), 12u);
   EXPECT_EQ(w.projectilesInPool(), 12u);
   const size_t objects = world->objectCount();
@@ -207,7 +209,8 @@ TEST_F(WeaponTest, AShotThatFindsThePoolEmptySkipsWhatItCannotTake) {
       {"type": "SphereCollider", "radius": 0.05}, {"type": "RigidBody", "mass": 0.5, "useGravity": false},
       {"type": "Projectile", "DestroyedOnHit": false, "TimeToDestroyed": 100}]}]})");
   Weapon& w = holding(R"("weaponType": "Projectile", "projectileTemplate": "TestSlowShell", "clipSize": 4,
-      "fireRate": 0.01, "reloadTime": 1, "advancedSettings": {"spreadAngle": 5, "projectilePerShot": 3})", 40);
+      "fireRate": 0.01, "reloadTime": 1, "advancedSettings": {"spreadAngle": 5, "projectilePerShot": 3})",
+                      40);
   const size_t objects = world->objectCount();
   for (int shot = 0; shot < 4; ++shot) {
     w.Fire();

@@ -71,8 +71,10 @@ class WeaponWorld : public ::testing::Test {
   // A weapon template named `name`, its Weapon's fields given as JSON members.
   void weaponTemplate(const std::string& name, const std::string& fields) {
     world->content().templateFromText(name, R"({"objects": [{"name": ")" + name + R"(", "components": [
-        {"type": "Weapon", "EndPoint": {"object": ")" + name + R"(/Muzzle"}, "FireAnimationClip": "fire",
-         "ReloadAnimationClip": "reload", "FireAudioClip": "sounds/gun_shot_pistol.ogg", )" + fields + R"(},
+        {"type": "Weapon", "EndPoint": {"object": ")" +
+                                                name + R"(/Muzzle"}, "FireAnimationClip": "fire",
+         "ReloadAnimationClip": "reload", "FireAudioClip": "sounds/gun_shot_pistol.ogg", )" +
+                                                fields + R"(},
         {"type": "AudioSource"}, {"type": "Animator", "controller": "animations/Weapon.json"}],
         "children": [{"name": "Model"}, {"name": "Muzzle", "position": [0, 0, 0.3]}]}]})");
   }
@@ -84,7 +86,8 @@ class WeaponWorld : public ::testing::Test {
     SceneObject& s = make("TestShooter", R"({"objects": [{"name": "Shooter", "layer": "Player", "components": [
         {"type": "Controller", "MainCamera": {"object": "Shooter/Head/Cam"}, "WeaponCamera": {"object": "Shooter/Head/Cam"},
          "CameraPosition": {"object": "Shooter/Head"}},
-        {"type": "WeaponManager", "startingWeapons": [)" + list + R"(], "startingAmmo": )" + ammo + R"(,
+        {"type": "WeaponManager", "startingWeapons": [)" +
+                                             list + R"(], "startingAmmo": )" + ammo + R"(,
          "WeaponPosition": {"object": "Shooter/Head/Cam/Mount"}, "controller": {"object": "Shooter"}}],
         "children": [{"name": "Head", "position": [0, 1.6, 0], "children": [{"name": "Cam",
           "components": [{"type": "Camera", "fieldOfView": 60}, {"type": "CameraShakeReceiver"}],
@@ -98,16 +101,19 @@ class WeaponWorld : public ::testing::Test {
     const std::string renderer = material.empty()
                                      ? std::string()
                                      : R"(, {"type": "MeshRenderer", "mesh": {"shape": "box", "size": [1, 1, 1]},
-                                              "material": ")" + material + "\"}";
-    return make("TestWall" + std::to_string(wallCount++),
-                R"({"objects": [{"name": "Wall", )" + extra + R"( "position": [0, 1.6, )" +
-                    std::to_string(distance + 0.1f) + R"(], "components": [
-        {"type": "BoxCollider", "size": [20, 20, 0.2]})" + renderer + "]}]}");
+                                              "material": ")" +
+                                           material + "\"}";
+    return make("TestWall" + std::to_string(wallCount++), R"({"objects": [{"name": "Wall", )" + extra +
+                                                              R"( "position": [0, 1.6, )" +
+                                                              std::to_string(distance + 0.1f) + R"(], "components": [
+        {"type": "BoxCollider", "size": [20, 20, 0.2]})" + renderer +
+                                                              "]}]}");
   }
 
   bl_MobileButton& button(const std::string& name) {
     SceneObject& b = make("TestButton" + name, R"({"objects": [{"name": ")" + name + R"(", "components": [
-        {"type": "bl_MobileButton", "ButtonName": ")" + name + R"("}]}]})");
+        {"type": "bl_MobileButton", "ButtonName": ")" +
+                                                   name + R"("}]}]})");
     return *b.getComponent<bl_MobileButton>();
   }
 

@@ -878,6 +878,17 @@ def panels():
     add(obj("Panels", None, None, [{"type": "HudSpawner", "hud": "GamePanels"}]))
 
 
+# ------------------------------------------------------------- shooting range
+# The weapons kit's range on the car park's free north strip, across the
+# street from where players spawn; the same yard as the village's, from
+# tools/range/shooting_range.py.
+def shooting_range_block():
+    sys.path.insert(0, str(REPO / "tools" / "range"))
+    from shooting_range import shooting_range, weapon_systems
+    add(weapon_systems())
+    add(shooting_range("KotaRange", (-18.0, SLAB, -43.5), 90, width=9, depth=24, targets=5, floor=SLAB + 0.05))
+
+
 HEADER = """// The city "Kota" at night: streets and pavements round 25 blocks, the square
 // where fireworks look best, the market hall, the park with its pond, the car
 // park, shops, houses, apartment blocks and towers; props that bursts push
@@ -895,6 +906,7 @@ def render():
     city()
     play()
     panels()
+    shooting_range_block()
     text = HEADER + json.dumps({"objects": OBJECTS}, separators=(",", ":"), indent=None)
     # One root object a line keeps diffs readable.
     text = text.replace('{"objects":[{', '{"objects":[\n{', 1).replace('},{"name"', '},\n{"name"') + "\n"
