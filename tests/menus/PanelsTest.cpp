@@ -2,6 +2,8 @@
 // hidden in either component order, and the shop's snapping strip.
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Settings.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/CanvasGroup.h"
@@ -10,6 +12,7 @@
 #include "game/menus/EnaDisCanScript.h"
 #include "game/menus/IsShowing.h"
 #include "game/menus/MenuScript.h"
+#include "game/menus/PlayerSettings.h"
 #include "game/menus/SwipeMenu.h"
 
 namespace fw {
@@ -175,6 +178,24 @@ TEST(SwipeMenu, ReleasedNearAnItemItCreepsTowardItAndGrows) {
   s.world.step(kFrame);
   EXPECT_FLOAT_EQ(s.bar->value(), 0.2f);
   EXPECT_FLOAT_EQ(s.menu->scroll_pos, 0.2f);
+}
+
+TEST(PlayerSettings, TheVolumeIsStoredAppliedAtOnceAndAtTheNextStart) {
+  World world{WorldOptions{.headless = true}};
+  World::Scope scope{world};
+  world.settings().setFloat(PlayerSettings::kMasterVolume, 0.25f);
+  SceneObject& o = world.createObject("Settings");
+  Scrollbar& bar = o.addComponent<Scrollbar>();
+  PlayerSettings& settings = o.addComponent<PlayerSettings>();
+  settings.masterVolume = &bar;
+  settings.onCreate();  // as a scene load would, with the reference set
+  EXPECT_FLOAT_EQ(world.system<AudioSystem>().masterVolume(), 0.25f);
+  EXPECT_FLOAT_EQ(bar.value(), 0.25f);
+  bar.setValue(0.6f);
+  EXPECT_FLOAT_EQ(world.system<AudioSystem>().masterVolume(), 0.6f);
+  EXPECT_FLOAT_EQ(world.settings().getFloat(PlayerSettings::kMasterVolume), 0.6f);
+  settings.SetMasterVolume(3);
+  EXPECT_FLOAT_EQ(world.settings().getFloat(PlayerSettings::kMasterVolume), 1);
 }
 
 }  // namespace
