@@ -553,8 +553,10 @@ def stall(x, z, yaw):
 
 
 def ground():
+    # Beyond 220 m the fog has nearly swallowed everything anyway.
+    add(obj("VisibilityCulling", None, None, [{"type": "VisibilityCulling", "maxDistance": 220, "cellSize": 24}]))
     add(obj("Night", None, None, [{
-        "type": "RenderEnvironment", "starCount": 2200, "fog": True, "fogStart": 45, "fogEnd": 260,
+        "type": "RenderEnvironment", "starCount": 2200, "fog": True, "fogStart": 45, "fogEnd": 250,
         "fogColor": [0.05, 0.06, 0.13, 1],
         "ambientSky": [0.24, 0.26, 0.4, 1], "ambientGround": [0.1, 0.09, 0.1, 1]}]))
     add(obj("Moon", None, [40, -35, 0], [{"type": "DirectionalLight", "intensity": 0.5, "color": [0.75, 0.8, 1, 1]}]))
