@@ -1,14 +1,19 @@
 /*
  * Settings the player changes in the settings menu, kept in the stored
- * settings and applied at once: for now the master volume ("masterVolume",
- * 0..1, on a scroll bar). The stored value is applied when the scene starts.
+ * settings and applied at once: the master volume ("masterVolume", 0..1, on
+ * a scroll bar) and the nick name ("PlayerName", the main menu's, in a text
+ * field; a name the room service could not take, or a blank one, is refused
+ * and the field shows the stored name again). Stored values are applied
+ * when the scene starts.
  *
- *   {"type": "PlayerSettings", "masterVolume": {"object": "GamePanels/Settings/Volume"}}
+ *   {"type": "PlayerSettings", "masterVolume": {"object": "GamePanels/Settings/Volume"},
+ *    "nickName": {"object": "GamePanels/Settings/Nick"}}
  */
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Scrollbar.h"
 
 namespace fw {
@@ -17,15 +22,22 @@ class PlayerSettings : public Component {
  public:
   static constexpr const char* kMasterVolume = "masterVolume";
 
+  static constexpr const char* kNickName = "PlayerName";
+
   Ref<Scrollbar> masterVolume;
+  Ref<InputField> nickName;
 
   static void describe(TypeBuilder<PlayerSettings>& t) {
-    t.field("masterVolume", &PlayerSettings::masterVolume).handler("SetMasterVolume", &PlayerSettings::SetMasterVolume);
+    t.field("masterVolume", &PlayerSettings::masterVolume)
+        .field("nickName", &PlayerSettings::nickName)
+        .handler("SetMasterVolume", &PlayerSettings::SetMasterVolume);
   }
 
   void onCreate() override;
   // Stores and applies; clamped to 0..1.
   void SetMasterVolume(float volume);
+  // Stores and applies a name the service takes; false (nothing changed) otherwise.
+  bool SetNickName(const std::string& name);
 };
 
 }  // namespace fw

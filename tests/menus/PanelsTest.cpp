@@ -14,6 +14,7 @@
 #include "game/menus/MenuScript.h"
 #include "game/menus/PlayerSettings.h"
 #include "game/menus/SwipeMenu.h"
+#include "service/engine/NetworkingService.h"
 
 namespace fw {
 namespace {
@@ -196,6 +197,24 @@ TEST(PlayerSettings, TheVolumeIsStoredAppliedAtOnceAndAtTheNextStart) {
   EXPECT_FLOAT_EQ(world.settings().getFloat(PlayerSettings::kMasterVolume), 0.6f);
   settings.SetMasterVolume(3);
   EXPECT_FLOAT_EQ(world.settings().getFloat(PlayerSettings::kMasterVolume), 1);
+}
+
+TEST(PlayerSettings, ATakenNickNameIsStoredAndABadOneChangesNothing) {
+  World world{WorldOptions{.headless = true}};
+  World::Scope scope{world};
+  world.settings().setString(PlayerSettings::kNickName, "Ann");
+  SceneObject& o = world.createObject("Settings");
+  PlayerSettings& settings = o.addComponent<PlayerSettings>();
+  struct Case {
+    std::string typed;
+    std::string stored;
+  };
+  const Case cases[] = {{"Bima", "Bima"}, {"   ", "Bima"}, {"bad\x01name", "Bima"}, {std::string(300, 'x'), "Bima"}};
+  for (const Case& c : cases) {
+    settings.SetNickName(c.typed);
+    EXPECT_EQ(world.settings().getString(PlayerSettings::kNickName), c.stored) << c.typed;
+    EXPECT_EQ(NetworkingService::of(world).nickName(), c.stored) << c.typed;
+  }
 }
 
 }  // namespace
