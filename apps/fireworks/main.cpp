@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Content.h"
 #include "engine/core/EventTrace.h"
 #include "engine/core/World.h"
 #include "engine/headless/CommandLine.h"
@@ -85,10 +86,22 @@ int main(int argc, char** argv) {
     }
   }
 
+  const std::filesystem::path content =
+      cl.contentDir.empty() ? fw::ContentLibrary::defaultRoot() : std::filesystem::path(cl.contentDir);
+  if (content.empty()) {
+    std::string looked;
+    for (const auto& p : fw::ContentLibrary::searchPath()) looked += (looked.empty() ? "" : ", ") + p.string();
+    return fail("no content folder found (looked in: " + looked + "); give one with --content DIR");
+  }
+
   std::unique_ptr<fw::World> world;
   try {
-    world = std::make_unique<fw::World>(fw::WorldOptions{
-        .seed = cl.seed, .settings = settings, .headless = cl.headless, .name = "game", .launch = launch});
+    world = std::make_unique<fw::World>(fw::WorldOptions{.seed = cl.seed,
+                                                         .contentRoot = content,
+                                                         .settings = settings,
+                                                         .headless = cl.headless,
+                                                         .name = "game",
+                                                         .launch = launch});
   } catch (const fw::ContentError& e) {
     return fail(e.what());
   }

@@ -1,5 +1,6 @@
 #include "engine/core/Content.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/core/AssetLoaders.h"
@@ -9,7 +10,10 @@
 #include "engine/core/World.h"
 
 #ifndef FW_SOURCE_CONTENT_DIR
-#define FW_SOURCE_CONTENT_DIR "content"
+#define FW_SOURCE_CONTENT_DIR ""
+#endif
+#ifndef FW_BUILD_DIR
+#define FW_BUILD_DIR ""
 #endif
 
 namespace fw {
@@ -228,11 +232,32 @@ ContentLibrary::ContentLibrary(World& world, std::filesystem::path root) : world
 
 ContentLibrary::~ContentLibrary() = default;
 
-std::filesystem::path ContentLibrary::defaultRoot() {
-  if (const char* env = std::getenv("FW_CONTENT_DIR"); env && *env) return env;
+std::vector<std::filesystem::path> ContentLibrary::searchPath() {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> path;
+  if (const char* env = std::getenv("FW_CONTENT_DIR"); env && *env) path.emplace_back(env);
   std::error_code ec;
-  if (std::filesystem::is_directory(FW_SOURCE_CONTENT_DIR, ec)) return FW_SOURCE_CONTENT_DIR;
-  return "content";
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec && !exe.empty()) {
+    const fs::path dir = exe.parent_path();
+    path.push_back(dir / "content");
+    path.push_back((dir / ".." / "share" / "fireworks" / "content").lexically_normal());
+    // The source tree only for the build tree's own programs: a copy run
+    // elsewhere must not quietly read whatever checkout happens to be there.
+    const fs::path build = fs::path(FW_BUILD_DIR);
+    if (!build.empty() && *FW_SOURCE_CONTENT_DIR) {
+      const auto [b, e] = std::mismatch(build.begin(), build.end(), dir.begin(), dir.end());
+      if (b == build.end()) path.emplace_back(FW_SOURCE_CONTENT_DIR);
+    }
+  }
+  return path;
+}
+
+std::filesystem::path ContentLibrary::defaultRoot() {
+  std::error_code ec;
+  for (const auto& p : searchPath())
+    if (std::filesystem::is_directory(p, ec)) return p;
+  return {};
 }
 
 std::filesystem::path ContentLibrary::checkedPath(const std::string& folder, const std::string& name,

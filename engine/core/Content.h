@@ -53,8 +53,12 @@ class ContentLibrary {
   ContentLibrary(World& world, std::filesystem::path root);
   ~ContentLibrary();
 
-  // The folder content is read from: $FW_CONTENT_DIR, else the content/
-  // folder of the source tree the program was built from, else ./content.
+  // The folders looked in for content, first found wins: $FW_CONTENT_DIR,
+  // <executable's folder>/content, <executable's folder>/../share/fireworks/content
+  // (an installed copy), then, only for a program run from the build folder
+  // it was built in, the source tree's content/.
+  static std::vector<std::filesystem::path> searchPath();
+  // The first of searchPath() that is a folder; empty when none is.
   static std::filesystem::path defaultRoot();
   const std::filesystem::path& root() const { return root_; }
 

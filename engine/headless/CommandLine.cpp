@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 
 #include "engine/core/LaunchOptions.h"
@@ -21,6 +22,16 @@ bool parseNumber(const std::string& text, T& out) {
     const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && ptr == text.data() + text.size();
   }
+}
+
+// A content folder that is not there or cannot be listed is refused up front
+// rather than surfacing later as a missing scene.
+std::string checkContentFolder(const std::string& dir) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) return "no folder \"" + dir + "\"";
+  std::filesystem::directory_iterator it(dir, ec);
+  if (ec) return "cannot read the folder \"" + dir + "\": " + ec.message();
+  return "";
 }
 
 }  // namespace
@@ -99,6 +110,13 @@ GameCommandLine parseGameCommandLine(const std::vector<std::string>& args) {
     } else if (name == "data-dir") {
       if (takeValue("a folder")) cl.dataDir = value;
       if (cl.dataDir.empty()) fail("--data-dir needs a folder");
+    } else if (name == "content") {
+      if (takeValue("a folder")) cl.contentDir = value;
+      if (cl.contentDir.empty()) {
+        fail("--content needs a folder");
+      } else if (const std::string why = checkContentFolder(cl.contentDir); !why.empty()) {
+        fail("--content: " + why);
+      }
     } else if (const LaunchOption* option = LaunchOptions::find(name)) {
       if (option->valueName.empty()) {
         noValue();
@@ -130,6 +148,10 @@ std::string gameUsage() {
          "  --seed N            seed of the world's random numbers (default 1)\n"
          "  --trace FILE        write the event trace (one JSON object per line)\n"
          "  --data-dir DIR      keep stored settings in DIR\n"
+         "  --content DIR       read the game's content from DIR; without it the first\n"
+         "                      folder found of $FW_CONTENT_DIR, <program's folder>/content,\n"
+         "                      <program's folder>/../share/fireworks/content and, for a\n"
+         "                      program in its build folder, the source tree's content\n"
          "  --fast              run headless frames back to back instead of in real time\n"
          "  --help              show this help\n"
          "  --version           show the version\n";

@@ -1,7 +1,8 @@
 /*
  * The game program's command line:
  *   fireworks [--headless] [--scene NAME] [--frames N | --seconds S] [--dt SECONDS]
- *             [--seed N] [--trace FILE] [--data-dir DIR] [--fast] [--help] [--version]
+ *             [--seed N] [--trace FILE] [--data-dir DIR] [--content DIR] [--fast]
+ *             [--help] [--version]
  * plus the options layers declare (LaunchOptions), each value checked as its
  * option says. Parsing never exits; the program decides what to print.
  */
@@ -24,6 +25,7 @@ struct GameCommandLine {
   uint64_t seed = 1;
   std::string trace;
   std::string dataDir;
+  std::string contentDir;  // empty: looked for (ContentLibrary::searchPath)
   bool fast = false;
   bool help = false;
   bool version = false;

@@ -96,6 +96,8 @@ TEST_F(GameProgramTest, BadCommandLinesAndMissingScenesFailClearly) {
       {"--headless --scene Demo --frames 1 --server 127.0.0.1:4747 --render null --vsync off --fps-cap 0", 0, ""},
       {"--headless --scene NoSuchPlace --frames 1", 1, "no scene named \"NoSuchPlace\""},
       {"--headless --scene ../../etc/passwd --frames 1", 1, "no scene named"},
+      {"--headless --content /no/such/folder --frames 1", 2, "--content: no folder \"/no/such/folder\""},
+      {"--headless --content=", 2, "--content needs a folder"},
       {"--help", 0, "usage: fireworks"},
       {"--version", 0, "fireworks "},
   };
