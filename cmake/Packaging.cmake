@@ -13,7 +13,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_FIREWORKS_PACKAGE_NAME fireworks)
-set(CPACK_DEBIAN_FIREWORKS_PACKAGE_DEPENDS "fonts-dejavu-core")
+# The GL driver is loaded at run time, so the library scan cannot see it.
+set(CPACK_DEBIAN_FIREWORKS_PACKAGE_DEPENDS "fonts-dejavu-core, libgl1, libegl1, libgl1-mesa-dri")
 set(CPACK_COMPONENT_FIREWORKS_DESCRIPTION
     "First-person fireworks sandbox game\n Walk a village or a city, light firecrackers and rockets, alone or in online rooms.")
 set(CPACK_DEBIAN_FIREWORKS-SERVER_PACKAGE_NAME fireworks-server)
