@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
+#include "game/input/bl_MobileInputSettings.h"
 #include "game/net/NameRules.h"
 #include "service/engine/NetworkingService.h"
 
@@ -12,9 +13,40 @@ namespace fw {
 
 FW_REGISTER_TYPE(PlayerSettings);
 
+namespace {
+
+// The look pad's sensitivities as the resource file gives them, before any factor.
+struct LookBase {
+  bool known = false;
+  float horizontal = 0;
+  float vertical = 0;
+};
+
+void applyLook(World& world, float factor) {
+  bl_MobileInputSettings* input = bl_MobileInputSettings::Instance();
+  if (!input) return;
+  LookBase& base = world.state<LookBase>();
+  if (!base.known) base = {true, input->touchPadHorizontalSensitivity, input->touchPadVerticalSensitivity};
+  input->touchPadHorizontalSensitivity = base.horizontal * factor;
+  input->touchPadVerticalSensitivity = base.vertical * factor;
+}
+
+float lookToBar(float factor) {
+  return (factor - PlayerSettings::kMinLook) / (PlayerSettings::kMaxLook - PlayerSettings::kMinLook);
+}
+
+}  // namespace
+
 void PlayerSettings::onCreate() {
   const float volume = std::clamp(world().settings().getFloat(kMasterVolume, 1), 0.0f, 1.0f);
   world().system<AudioSystem>().setMasterVolume(volume);
+  const float look = std::clamp(world().settings().getFloat(kLookSensitivity, 1), kMinLook, kMaxLook);
+  applyLook(world(), look);
+  if (lookSensitivity) {
+    lookSensitivity->setValueWithoutNotify(lookToBar(look));
+    lookSensitivity->onValueChanged().addListener(
+        [this](float v) { SetLookSensitivity(kMinLook + v * (kMaxLook - kMinLook)); });
+  }
   if (masterVolume) {
     masterVolume->setValueWithoutNotify(volume);
     masterVolume->onValueChanged().addListener([this](float v) { SetMasterVolume(v); });
@@ -25,6 +57,12 @@ void PlayerSettings::onCreate() {
       if (!SetNickName(typed) && nickName) nickName->setTextWithoutNotify(world().settings().getString(kNickName));
     });
   }
+}
+
+void PlayerSettings::SetLookSensitivity(float factor) {
+  factor = std::clamp(factor, kMinLook, kMaxLook);
+  world().settings().setFloat(kLookSensitivity, factor);
+  applyLook(world(), factor);
 }
 
 bool PlayerSettings::SetNickName(const std::string& name) {

@@ -1,7 +1,9 @@
 /*
  * Settings the player changes in the settings menu, kept in the stored
  * settings and applied at once: the master volume ("masterVolume", 0..1, on
- * a scroll bar) and the nick name ("PlayerName", the main menu's, in a text
+ * a scroll bar), the look sensitivity ("lookSensitivity", a factor of 0.25
+ * to 2 on the look pad's sensitivities of "MobileInputSettings", on a scroll
+ * bar) and the nick name ("PlayerName", the main menu's, in a text
  * field; a name the room service could not take, or a blank one, is refused
  * and the field shows the stored name again). Stored values are applied
  * when the scene starts.
@@ -24,18 +26,26 @@ class PlayerSettings : public Component {
 
   static constexpr const char* kNickName = "PlayerName";
 
+  static constexpr const char* kLookSensitivity = "lookSensitivity";
+  static constexpr float kMinLook = 0.25f;
+  static constexpr float kMaxLook = 2;
+
   Ref<Scrollbar> masterVolume;
+  Ref<Scrollbar> lookSensitivity;
   Ref<InputField> nickName;
 
   static void describe(TypeBuilder<PlayerSettings>& t) {
     t.field("masterVolume", &PlayerSettings::masterVolume)
         .field("nickName", &PlayerSettings::nickName)
+        .field("lookSensitivity", &PlayerSettings::lookSensitivity)
         .handler("SetMasterVolume", &PlayerSettings::SetMasterVolume);
   }
 
   void onCreate() override;
   // Stores and applies; clamped to 0..1.
   void SetMasterVolume(float volume);
+  // Stores and applies; clamped to kMinLook..kMaxLook.
+  void SetLookSensitivity(float factor);
   // Stores and applies a name the service takes; false (nothing changed) otherwise.
   bool SetNickName(const std::string& name);
 };

@@ -8,6 +8,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Scrollbar.h"
+#include "game/input/bl_MobileInputSettings.h"
 #include "game/input/bl_TouchPad.h"
 #include "game/menus/EnaDisCanScript.h"
 #include "game/menus/IsShowing.h"
@@ -215,6 +216,24 @@ TEST(PlayerSettings, ATakenNickNameIsStoredAndABadOneChangesNothing) {
     EXPECT_EQ(world.settings().getString(PlayerSettings::kNickName), c.stored) << c.typed;
     EXPECT_EQ(NetworkingService::of(world).nickName(), c.stored) << c.typed;
   }
+}
+
+TEST(PlayerSettings, LookSensitivityScalesTheFilesValuesWithoutPilingUp) {
+  World world{WorldOptions{.headless = true}};
+  World::Scope scope{world};
+  bl_MobileInputSettings* input = bl_MobileInputSettings::Instance();
+  ASSERT_NE(input, nullptr);
+  const float h = input->touchPadHorizontalSensitivity;
+  const float v = input->touchPadVerticalSensitivity;
+  world.settings().setFloat(PlayerSettings::kLookSensitivity, 0.5f);
+  PlayerSettings& settings = world.createObject("Settings").addComponent<PlayerSettings>();
+  EXPECT_FLOAT_EQ(input->touchPadHorizontalSensitivity, h * 0.5f);
+  settings.SetLookSensitivity(2);
+  settings.SetLookSensitivity(2);
+  EXPECT_FLOAT_EQ(input->touchPadHorizontalSensitivity, h * 2);
+  EXPECT_FLOAT_EQ(input->touchPadVerticalSensitivity, v * 2);
+  settings.SetLookSensitivity(100);
+  EXPECT_FLOAT_EQ(world.settings().getFloat(PlayerSettings::kLookSensitivity), PlayerSettings::kMaxLook);
 }
 
 }  // namespace
