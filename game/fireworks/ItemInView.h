@@ -8,7 +8,7 @@
  *
  * Works for any controller class with `view`, `equipped`, `player`,
  * `pickUpRange` and `fpsCam`; the items that compete are the enabled ones of
- * the same class that this peer owns, has not in the hand and has within
+ * the same class that this peer may take, has not in the hand and has within
  * reach. The choice is made once per frame and class.
  */
 #pragma once
@@ -20,6 +20,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "game/fireworks/RoomItemClaim.h"
 #include "service/engine/NetworkingView.h"
 
 namespace fw {
@@ -29,11 +30,11 @@ namespace fw {
 // items.size().
 size_t nearestToViewMiddle(const Transform& camera, std::span<const Vec3> items);
 
-// An item that would poll its button now: enabled, owned here, not in the
-// hand, within reach of its player.
+// An item that would poll its button now: enabled, owned here or still the
+// room's (RoomItemClaim), not in the hand, within reach of its player.
 template <class Controller>
 bool waitsInReach(const Controller& c) {
-  if (!c.enabled() || c.equipped || !c.view || !c.view->isMine() || !c.player) return false;
+  if (!c.enabled() || c.equipped || !c.view || !RoomItemClaim::mayPress(*c.view) || !c.player) return false;
   return glm::length(c.player->transform().position() - c.transform().position()) <= c.pickUpRange;
 }
 

@@ -6,6 +6,7 @@
 #include "game/fireworks/Grenade.h"
 #include "game/fireworks/HideFireworks.h"
 #include "game/fireworks/ItemInView.h"
+#include "game/fireworks/RoomItemClaim.h"
 #include "game/fireworks/ThrowGrenade.h"
 #include "game/input/bl_MobileInput.h"
 #include "packages/ik/TwoBoneIK.h"
@@ -50,12 +51,16 @@ void PickUpController::onFirstFrame() {
 }
 
 void PickUpController::onFrame() {
-  if (!view->isMine()) return;
+  // Online the room holds the items nobody has taken; taking one waits for
+  // the hand-over, and only its new owner's copy reads the button after it.
+  if (claim_.granted(*view) && !equipped && !slotFull()) view->rpc("PickUp");
+  if (!RoomItemClaim::mayPress(*view)) return;
   const float distance = glm::length(player->transform().position() - transform().position());
   if (!equipped) {
     // In this order: the button is polled only in range and by the item in
     // view alone, and that item uses up the press even when the slot is full.
-    if (distance <= pickUpRange && isItemInView(*this) && bl_MobileInput::GetButtonDown("Equip") && !slotFull())
+    if (distance <= pickUpRange && isItemInView(*this) && bl_MobileInput::GetButtonDown("Equip") && !slotFull() &&
+        claim_.press(*view))
       view->rpc("PickUp");
     if (!equipped) return;
   }

@@ -21,6 +21,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
+#include "game/fireworks/RoomItemClaim.h"
 
 namespace fw {
 
@@ -63,6 +64,9 @@ class PickUpController : public Component {
 
   void PickUp();
   void Drop();
+
+ private:
+  RoomItemClaim claim_;
 };
 
 }  // namespace fw

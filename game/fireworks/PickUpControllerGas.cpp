@@ -5,6 +5,7 @@
 #include "engine/physics/RigidBody.h"
 #include "game/fireworks/Grenade.h"
 #include "game/fireworks/ItemInView.h"
+#include "game/fireworks/RoomItemClaim.h"
 #include "game/fireworks/ThrowGrenade.h"
 #include "game/input/bl_MobileInput.h"
 #include "packages/ik/TwoBoneIK.h"
@@ -49,11 +50,15 @@ void PickUpControllerGas::onFirstFrame() {
 }
 
 void PickUpControllerGas::onFrame() {
-  if (!view->isMine()) return;
+  // Online the room holds the items nobody has taken; taking one waits for
+  // the hand-over, and only its new owner's copy reads the button after it.
+  if (claim_.granted(*view) && !equipped && !slotFull()) view->rpc("PickUp");
+  if (!RoomItemClaim::mayPress(*view)) return;
   const float distance = glm::length(player->transform().position() - transform().position());
   if (!equipped) {
     // As PickUpController: polled in range by the lighter in view alone.
-    if (distance <= pickUpRange && isItemInView(*this) && bl_MobileInput::GetButtonDown("Gas") && !slotFull())
+    if (distance <= pickUpRange && isItemInView(*this) && bl_MobileInput::GetButtonDown("Gas") && !slotFull() &&
+        claim_.press(*view))
       view->rpc("PickUp");
     if (!equipped) return;
   }

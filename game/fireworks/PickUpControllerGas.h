@@ -11,6 +11,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
+#include "game/fireworks/RoomItemClaim.h"
 
 namespace fw {
 
@@ -52,6 +53,9 @@ class PickUpControllerGas : public Component {
 
   void PickUp();
   void Drop();
+
+ private:
+  RoomItemClaim claim_;
 };
 
 }  // namespace fw

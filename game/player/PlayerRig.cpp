@@ -18,9 +18,10 @@ namespace {
 
 constexpr double kLookInterval = 0.5;
 
+// 0 for the room's items nobody has taken: they wait for this peer's player.
 int ownerOf(const Component& c) {
   const auto* view = c.getComponent<NetworkingView>();
-  return view ? view->ownerActorNumber() : 0;
+  return view && !view->heldByRoom() ? view->ownerActorNumber() : 0;
 }
 
 // The rig an item belongs to: the player copy with the item's owner, else
@@ -83,6 +84,10 @@ void PlayerRig::onFrame() {
   if (world().time().time() < nextLook_ || !mine()) return;
   nextLook_ = world().time().time() + kLookInterval;
   wireItems(world());
+}
+
+void PlayerRig::onOwnershipChanged(std::uint32_t, int, int) {
+  if (mine()) wireItems(world());
 }
 
 void PlayerRig::onPlayerLeft(const service::PlayerPtr& player) {

@@ -41,6 +41,8 @@ class PlayerRig : public Component, public service::ServiceReceiver {
   // The player's copy goes when its owner leaves (at the end of the frame,
   // with everything under it): what it holds is dropped first.
   void onPlayerLeft(const service::PlayerPtr& player) override;
+  // A taken item goes to its taker's hand: rewired before its pick-up call runs.
+  void onOwnershipChanged(std::uint32_t viewId, int from, int to) override;
 
  private:
   bool mine() const;

@@ -62,6 +62,9 @@ class ClientListener {
   virtual void onRemoteCall(const RemoteCallEvent& /*call*/) {}
   virtual void onNetworkedCreate(const CreationEvent& /*creation*/) {}
   virtual void onNetworkedDestroy(const DestructionEvent& /*destruction*/) {}
+  // A room object changed hands (actor numbers, 0 for the room).
+  virtual void onOwnershipChanged(std::uint32_t /*viewId*/, std::int32_t /*from*/, std::int32_t /*to*/) {}
+  virtual void onOwnershipRefused(std::uint32_t /*viewId*/, const std::string& /*message*/) {}
   virtual void onTransformUpdate(std::uint32_t /*viewId*/, const glm::vec3& /*position*/,
                                  const glm::quat& /*rotation*/) {}
 };

@@ -351,6 +351,7 @@ void RoomClient::leaveRoomLocally() {
   }
   room_.reset();
   objects_.clear();
+  ownershipRequests_.clear();
   local_->setActorNumber(0);
   local_->setMasterClient(false);
 }
@@ -448,7 +449,7 @@ std::uint32_t RoomClient::instantiate(const std::string& templateName, const glm
   const glm::quat rot = normalised(rotation);
   if (!offline_ && !send(Instantiate{viewId, templateName, position, rot, roomObject})) return 0;
   const std::int32_t owner = roomObject ? 0 : local_->actorNumber();
-  objects_[viewId] = NetObject{owner, templateName};
+  objects_[viewId] = NetObject{owner, templateName, roomObject};
   CreationEvent creation{viewId, templateName, position, rot, owner, roomObject ? nullptr : local_, true};
   raise([&creation](ClientListener& l) { l.onNetworkedCreate(creation); });
   return viewId;
@@ -500,6 +501,29 @@ std::int32_t RoomClient::ownerActorOf(std::uint32_t viewId) const {
 }
 
 PlayerPtr RoomClient::ownerOf(std::uint32_t viewId) const { return player(ownerActorOf(viewId)); }
+
+bool RoomClient::heldByRoom(std::uint32_t viewId) const {
+  if (!room_ || offline_) return false;
+  const auto it = objects_.find(viewId);
+  return it != objects_.end() && it->second.roomObject && it->second.owner == 0;
+}
+
+bool RoomClient::requestOwnership(std::uint32_t viewId) {
+  if (!requireRoom("request ownership")) return false;
+  if (offline_ || ownershipRequested(viewId)) return false;
+  const auto it = objects_.find(viewId);
+  if (it == objects_.end() || !it->second.roomObject) {
+    log(LogLevel::Warning, "request ownership: view " + std::to_string(viewId) + " is not the room's");
+    return false;
+  }
+  if (it->second.owner == local_->actorNumber()) return false;
+  ownershipRequests_.push_back(viewId);
+  return send(RequestOwnership{viewId});
+}
+
+bool RoomClient::ownershipRequested(std::uint32_t viewId) const {
+  return std::find(ownershipRequests_.begin(), ownershipRequests_.end(), viewId) != ownershipRequests_.end();
+}
 
 // ---- pumping ----
 
@@ -633,6 +657,14 @@ void RoomClient::handleMessage(ServerMessage& message) {
             case Operation::CreateRoom: raise([&](ClientListener& l) { l.onCreateRoomFailed(code, text); }); break;
             case Operation::JoinRoom: raise([&](ClientListener& l) { l.onJoinRoomFailed(code, text); }); break;
             case Operation::JoinRandomRoom: raise([&](ClientListener& l) { l.onJoinRandomFailed(code, text); }); break;
+            case Operation::Ownership: {
+              // Someone else was first: expected in play, not a fault.
+              if (ownershipRequests_.empty()) break;
+              const std::uint32_t viewId = ownershipRequests_.front();
+              ownershipRequests_.pop_front();
+              raise([&](ClientListener& l) { l.onOwnershipRefused(viewId, text); });
+              break;
+            }
             default: log(LogLevel::Warning, "the server refused an operation: " + text);
           }
         } else if constexpr (std::is_same_v<M, PlayerEntered>) {
@@ -662,7 +694,8 @@ void RoomClient::handleMessage(ServerMessage& message) {
           raise([&call](ClientListener& l) { l.onRemoteCall(call); });
         } else if constexpr (std::is_same_v<M, InstantiateRelay>) {
           if (!room_ || objects_.count(m.viewId)) return;
-          objects_[m.viewId] = NetObject{m.owner, m.templateName};
+          // Only the room's own objects arrive with owner 0.
+          objects_[m.viewId] = NetObject{m.owner, m.templateName, m.owner == 0};
           CreationEvent creation{m.viewId, std::move(m.templateName), m.position, m.rotation,
                                  m.owner,  player(m.owner),           false};
           raise([&creation](ClientListener& l) { l.onNetworkedCreate(creation); });
@@ -674,6 +707,15 @@ void RoomClient::handleMessage(ServerMessage& message) {
         } else if constexpr (std::is_same_v<M, TransformRelay>) {
           if (!room_) return;
           raise([&m](ClientListener& l) { l.onTransformUpdate(m.viewId, m.position, m.rotation); });
+        } else if constexpr (std::is_same_v<M, OwnershipChanged>) {
+          if (!room_) return;
+          const auto it = objects_.find(m.viewId);
+          if (it == objects_.end() || !it->second.roomObject) return;
+          it->second.owner = m.to;
+          if (const auto asked = std::find(ownershipRequests_.begin(), ownershipRequests_.end(), m.viewId);
+              asked != ownershipRequests_.end() && m.to == local_->actorNumber())
+            ownershipRequests_.erase(asked);
+          raise([&m](ClientListener& l) { l.onOwnershipChanged(m.viewId, m.from, m.to); });
         } else if constexpr (std::is_same_v<M, LeftRoom>) {
           if (!room_) return;
           leaveRoomLocally();

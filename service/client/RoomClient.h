@@ -116,6 +116,13 @@ class RoomClient {
   // Null for an unknown view or an owner no longer in the room.
   PlayerPtr ownerOf(std::uint32_t viewId) const;
   std::int32_t ownerActorOf(std::uint32_t viewId) const;
+  // The room's own object, held by the room right now (no player took it).
+  bool heldByRoom(std::uint32_t viewId) const;
+  // Asks the server for a room object's ownership; onOwnershipChanged
+  // answers a grant (to every peer), onOwnershipRefused a refusal.
+  bool requestOwnership(std::uint32_t viewId);
+  // True from the request until its answer arrives.
+  bool ownershipRequested(std::uint32_t viewId) const;
 
   // ---- pumping ----
   // Reads the transport and delivers what arrived; call once per frame.
@@ -128,6 +135,7 @@ class RoomClient {
   struct NetObject {
     std::int32_t owner = 0;
     std::string templateName;
+    bool roomObject = false;
   };
   struct Inbound {
     enum class Kind { Opened, Message, Closed } kind = Kind::Message;
@@ -176,6 +184,8 @@ class RoomClient {
   // joinLobby() is answered here instead of asking the server again.
   std::vector<RoomRecord> lobbyRooms_;
   std::uint32_t nextViewSeq_ = 1;
+  // Ownership requests in the order sent; the server answers them in order.
+  std::deque<std::uint32_t> ownershipRequests_;
   std::deque<Inbound> inbox_;
   std::deque<std::function<void(ClientListener&)>> pending_;
   std::vector<std::uint8_t> scratch_;

@@ -91,6 +91,15 @@ class NetworkingService::ClientEvents : public service::ClientListener {
   void onNetworkedDestroy(const service::DestructionEvent& destruction) override {
     net_.onNetworkedDestroy(destruction);
   }
+  void onOwnershipChanged(std::uint32_t viewId, std::int32_t from, std::int32_t to) override {
+    if (net_.world_.trace().enabled())
+      net_.world_.trace().emit("ownership", {{"view", viewId}, {"from", from}, {"to", to}});
+    net_.toReceivers("onOwnershipChanged", [&](ServiceReceiver& r) { r.onOwnershipChanged(viewId, from, to); });
+  }
+  void onOwnershipRefused(std::uint32_t viewId, const std::string& message) override {
+    if (net_.world_.trace().enabled())
+      net_.world_.trace().emit("ownership_refused", {{"view", viewId}, {"message", message}});
+  }
   void onTransformUpdate(std::uint32_t viewId, const glm::vec3& position, const glm::quat& rotation) override {
     net_.onTransformUpdate(viewId, position, rotation);
   }

@@ -40,6 +40,24 @@ bool NetworkingView::isMine() const {
   return net && v && net->client().isOwnedLocally(v);
 }
 
+bool NetworkingView::heldByRoom() const {
+  NetworkingService* net = service();
+  const std::uint32_t v = id();
+  return net && v && net->client().heldByRoom(v);
+}
+
+bool NetworkingView::requestOwnership() {
+  NetworkingService* net = service();
+  const std::uint32_t v = id();
+  return net && v && net->client().requestOwnership(v);
+}
+
+bool NetworkingView::ownershipRequested() const {
+  NetworkingService* net = service();
+  const std::uint32_t v = id();
+  return net && v && net->client().ownershipRequested(v);
+}
+
 void NetworkingView::rpcValues(const std::string& method, std::vector<RemoteValue> args) {
   NetworkingService::of(world()).remoteCall(*this, method, std::move(args));
 }

@@ -39,6 +39,12 @@ class NetworkingView : public Component {
   int ownerActorNumber() const;
   // The ownership test: this peer's copy is the owner's.
   bool isMine() const;
+  // A room object nobody has taken (its master-client owner is the room's).
+  bool heldByRoom() const;
+  // Asks the room for this room object; the hand-over reaches every peer.
+  bool requestOwnership();
+  // From the request until the server has answered it.
+  bool ownershipRequested() const;
   bool isSceneView() const { return !networked_; }
 
   template <class... Args>

@@ -10,6 +10,8 @@
 // it reacts to. A handler may start further service operations directly.
 #pragma once
 
+#include <cstdint>
+
 #include "service/engine/ServiceTypes.h"
 
 #include <string>
@@ -37,6 +39,8 @@ class ServiceReceiver {
   virtual void onPlayerEntered(const PlayerPtr& /*player*/) {}
   virtual void onPlayerLeft(const PlayerPtr& /*player*/) {}
   virtual void onMasterClientSwitched(const PlayerPtr& /*newMaster*/) {}
+  // One of the room's items changed hands (actor numbers, 0 for the room).
+  virtual void onOwnershipChanged(std::uint32_t /*viewId*/, int /*from*/, int /*to*/) {}
   // Raised before onDisconnected when a connection ends while in a room.
   virtual void onLeftRoom() {}
   virtual void onDisconnected(DisconnectCause /*cause*/) {}

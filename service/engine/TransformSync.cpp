@@ -28,7 +28,13 @@ void TransformSync::onFirstFrame() { view(); }
 void TransformSync::onFrame() {
   NetworkingView* v = view();
   if (!v || v->id() == 0) return;
-  if (v->isMine()) {
+  const bool mine = v->isMine();
+  if (mine && following_) {
+    // Handed over to this peer (a room item taken): it places the copy now.
+    following_ = false;
+    snapshots_.clear();
+  }
+  if (mine) {
     send();
   } else {
     follow();

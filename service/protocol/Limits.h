@@ -12,7 +12,8 @@ namespace fw::service::limits {
 
 // Bumped whenever a message's layout changes; peers of another version are
 // refused during the handshake.
-inline constexpr std::uint16_t kProtocolVersion = 3;  // 2: the server packs messages into batches; 3: room objects
+inline constexpr std::uint16_t kProtocolVersion = 4;  // 2: the server packs messages into batches; 3: room objects;
+                                                      // 4: room objects change hands
 // First four bytes of the hello message ("FWRS"), so stray datagrams are told
 // apart from a client that merely speaks another version.
 inline constexpr std::uint32_t kHelloMagic = 0x53525746;

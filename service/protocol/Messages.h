@@ -35,6 +35,7 @@ enum class MessageType : std::uint8_t {
   Destroy = 12,
   TransformUpdate = 13,
   CloseConnection = 14,
+  RequestOwnership = 15,
   // server to client
   Welcome = 64,
   DisconnectNotice = 65,
@@ -53,6 +54,7 @@ enum class MessageType : std::uint8_t {
   LeftRoom = 78,
   // A frame of several of the above (MessageBatch.h), not a message itself.
   Batch = 79,
+  OwnershipChanged = 80,
 };
 
 // Operation a failure answers.
@@ -64,6 +66,7 @@ enum class Operation : std::uint8_t {
   CloseConnection = 5,
   Instantiate = 6,
   Other = 7,
+  Ownership = 8,
 };
 
 // ---- client to server ----
@@ -211,6 +214,17 @@ struct CloseConnection {
   template <class Io, class M>
   static void fields(Io& io, M& m) {
     io.i32(m.actorNumber);
+  }
+};
+
+// Asks for a room object's ownership: granted to the first asker while the
+// room holds it, refused while another player does.
+struct RequestOwnership {
+  static constexpr MessageType kType = MessageType::RequestOwnership;
+  std::uint32_t viewId = 0;
+  template <class Io, class M>
+  static void fields(Io& io, M& m) {
+    io.u32(m.viewId);
   }
 };
 
@@ -407,6 +421,21 @@ struct TransformRelay {
   }
 };
 
+// A room object changed hands (actor numbers, 0 for the room); sent to every
+// member, the new owner included, and to late joiners after the creations.
+struct OwnershipChanged {
+  static constexpr MessageType kType = MessageType::OwnershipChanged;
+  std::uint32_t viewId = 0;
+  std::int32_t from = 0;
+  std::int32_t to = 0;
+  template <class Io, class M>
+  static void fields(Io& io, M& m) {
+    io.u32(m.viewId);
+    io.i32(m.from);
+    io.i32(m.to);
+  }
+};
+
 struct LeftRoom {
   static constexpr MessageType kType = MessageType::LeftRoom;
   template <class Io, class M>
@@ -415,10 +444,10 @@ struct LeftRoom {
 
 using ClientMessage =
     std::variant<Hello, Ping, SetNickName, JoinLobby, LeaveLobby, CreateRoom, JoinRoom, JoinRandomRoom, LeaveRoom,
-                 RemoteCall, Instantiate, Destroy, TransformUpdate, CloseConnection>;
+                 RemoteCall, Instantiate, Destroy, TransformUpdate, CloseConnection, RequestOwnership>;
 
 using ServerMessage = std::variant<Welcome, DisconnectNotice, Pong, LobbyJoined, RoomListUpdate, JoinedRoom,
                                    OperationFailed, PlayerEntered, PlayerLeft, PlayerNickChanged, RemoteCallRelay,
-                                   InstantiateRelay, DestroyRelay, TransformRelay, LeftRoom>;
+                                   InstantiateRelay, DestroyRelay, TransformRelay, LeftRoom, OwnershipChanged>;
 
 }  // namespace fw::service

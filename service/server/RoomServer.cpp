@@ -323,6 +323,8 @@ void RoomServer::handle(Client& client, ClientMessage& message) {
           transform(client, m);
         } else if constexpr (std::is_same_v<M, CloseConnection>) {
           closeConnection(client, m.actorNumber);
+        } else if constexpr (std::is_same_v<M, RequestOwnership>) {
+          requestOwnership(client, m.viewId);
         } else {
           ++stats_.malformed;  // a second hello
         }
@@ -460,9 +462,15 @@ void RoomServer::enterRoom(Client& client, Room& room, bool created) {
   std::sort(order.begin(), order.end());
   for (const auto& [seq, viewId] : order) {
     const NetObject& object = room.objects.at(viewId);
-    sendTo(client, InstantiateRelay{object.owner, viewId, object.templateName, object.position, object.rotation});
+    // A taken room object still arrives as the room's; its hand-over follows.
+    sendTo(client, InstantiateRelay{object.roomObject ? 0 : object.owner, viewId, object.templateName, object.position,
+                                    object.rotation});
   }
   for (const std::uint32_t viewId : room.destroyedSceneViews) sendTo(client, DestroyRelay{0, viewId});
+  for (const auto& [seq, viewId] : order) {
+    const NetObject& object = room.objects.at(viewId);
+    if (object.roomObject && object.owner != 0) sendTo(client, OwnershipChanged{viewId, 0, object.owner});
+  }
 
   sendToRoom(room, &client, PlayerEntered{{client.actor, client.nickName}});
   roomChanged(room);
@@ -498,13 +506,20 @@ void RoomServer::leaveRoom(Client& client, bool notifyLeaver) {
     rooms_.erase(room.name);
     return;
   }
-  // A leaving player's objects leave with it; the room's own (owner 0) stay.
+  // A leaving player's objects leave with it; the room's own stay, and those
+  // it had taken go back to the room.
   std::vector<std::pair<std::uint64_t, std::uint32_t>> owned;
   for (const auto& [viewId, object] : room.objects) {
     if (object.owner == actor) owned.emplace_back(object.order, viewId);
   }
   std::sort(owned.begin(), owned.end());
   for (const auto& [seq, viewId] : owned) {
+    NetObject& object = room.objects.at(viewId);
+    if (object.roomObject) {
+      object.owner = 0;
+      sendToRoom(room, nullptr, OwnershipChanged{viewId, actor, 0});
+      continue;
+    }
     room.objects.erase(viewId);
     sendToRoom(room, nullptr, DestroyRelay{0, viewId});
   }
@@ -563,6 +578,7 @@ void RoomServer::instantiate(Client& client, Instantiate& request) {
   }
   NetObject& object = room.objects[request.viewId];
   object.owner = request.roomObject ? 0 : client.actor;
+  object.roomObject = request.roomObject;
   object.order = room.nextOrder++;
   object.templateName = request.templateName;
   object.position = request.position;
@@ -635,6 +651,32 @@ void RoomServer::closeConnection(Client& client, std::int32_t actor) {
   }
   Client& target = **it;
   drop(target, target.peer, DisconnectCause::DisconnectByDisconnectMessage, "removed from the room by its host");
+}
+
+void RoomServer::requestOwnership(Client& client, std::uint32_t viewId) {
+  if (!client.room) {
+    ++stats_.refused;
+    return;
+  }
+  Room& room = *client.room;
+  const auto it = room.objects.find(viewId);
+  if (it == room.objects.end() || !it->second.roomObject) {
+    ++stats_.refused;
+    fail(client, Operation::Ownership, FailureCode::NotOwner,
+         "view " + std::to_string(viewId) + " is not the room's to hand over");
+    return;
+  }
+  NetObject& object = it->second;
+  if (object.owner == client.actor) return;  // asked twice
+  if (object.owner != 0) {
+    ++stats_.refused;
+    fail(client, Operation::Ownership, FailureCode::NotOwner,
+         "view " + std::to_string(viewId) + " is held by player " + std::to_string(object.owner));
+    return;
+  }
+  object.owner = client.actor;
+  ++stats_.relayed;
+  sendToRoom(room, nullptr, OwnershipChanged{viewId, 0, client.actor});
 }
 
 void RoomServer::fail(Client& client, Operation operation, FailureCode code, const std::string& message) {

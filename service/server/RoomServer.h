@@ -10,7 +10,8 @@
 // The server trusts no client: it stamps the sender of every relayed call,
 // lets only an object's owner (the master client for scene objects and for
 // objects whose owner has gone) destroy or move it, lets only the master
-// client create room objects or close another player's connection,
+// client create room objects or close another player's connection, hands a
+// room object to the first player who asks while the room holds it,
 // throttles clients over their message rate and drops and counts anything
 // malformed or over a limit.
 //
@@ -73,6 +74,7 @@ class RoomServer {
  private:
   struct NetObject {
     std::int32_t owner = 0;
+    bool roomObject = false;  // the room's own: taken by a player, it comes back when they leave
     std::uint64_t order = 0;  // creation order, replayed to late joiners
     std::string templateName;
     glm::vec3 position{0.0f};
@@ -138,6 +140,7 @@ class RoomServer {
   void destroy(Client& client, std::uint32_t viewId);
   void transform(Client& client, const TransformUpdate& update);
   void closeConnection(Client& client, std::int32_t actor);
+  void requestOwnership(Client& client, std::uint32_t viewId);
   void refill(Client& client);
   bool takeRoomChange(Client& client, Operation operation);
   std::int32_t nextActorFor(Room& room);

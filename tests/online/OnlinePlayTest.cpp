@@ -152,6 +152,58 @@ TEST_F(OnlinePlay, OneThrowsAndLightsTheOtherSeesItAllAndThenSeesTheThrowerGo) {
   EXPECT_EQ(server_->stop(), 0) << server_->output();
 }
 
+// The village's items belong to the room: a player who is not the host asks
+// for the item it presses "Equip" next to, gets it, and throws and lights it;
+// the host sees the hand-over and the burst, and the item goes back to the
+// room when the thrower leaves.
+TEST_F(OnlinePlay, APlayerWhoIsNotTheHostTakesAVillageItemAndThrowsIt) {
+  const std::string server = startServer();
+  ASSERT_FALSE(server.empty()) << server_->output();
+  Program& ann = game("Ann", {"--join", "Evening", "--server", server});
+  const Lines annJoined = waitForLine("Ann", [](const Json& l) { return isService(l, "joined_room"); });
+  ASSERT_GE(find(annJoined, [](const Json& l) { return isService(l, "joined_room"); }), 0) << ann.output();
+  Program& bob = game("Bob", {"--join", "Evening", "--server", server, "--script", FW_THROW_SCENARIO});
+  EXPECT_EQ(bob.waitForExit(), 0) << bob.output();
+  const Lines b = readTrace(trace("Bob"));
+  const int bobActor = b[size_t(find(b, [](const Json& l) { return isService(l, "joined_room"); }))]["actor"];
+  const Lines a = waitForLine("Ann", [&](const Json& l) { return l["ev"] == "ownership" && l["from"] == bobActor; });
+  EXPECT_EQ(ann.stop(), 0) << ann.output();
+
+  for (const Lines* t : {&a, &b}) {
+    SCOPED_TRACE(t == &a ? "the host" : "the taker");
+    const int taken =
+        find(*t, [&](const Json& l) { return l["ev"] == "ownership" && l["from"] == 0 && l["to"] == bobActor; });
+    ASSERT_GE(taken, 0) << "no hand-over of the item";
+    // The taker's firecracker, lit (by whichever peer's copy of the taker's
+    // flame touched it first), burst and removed by the taker.
+    const int created = find(*t, [&](const Json& l) {
+      return l["ev"] == "created" && l.contains("net") && l["template"] == "petasanbantingVariant" &&
+             l["owner"] == bobActor;
+    });
+    ASSERT_GE(created, 0) << "no thrown firecracker";
+    const Json view = (*t)[size_t(created)]["view"];
+    const int lit = find(
+        *t, [&](const Json& l) { return l["ev"] == "rpc_run" && l["view"] == view && l["method"] == "PhotosMenyala"; },
+        created);
+    ASSERT_GE(lit, 0) << "no ignition";
+    EXPECT_GE(find(
+                  *t, [](const Json& l) { return l["ev"] == "explosion_force"; }, lit),
+              0);
+    const int removed = find(
+        *t, [&](const Json& l) { return l["ev"] == "destroyed" && l.contains("net") && l["view"] == view; }, lit);
+    ASSERT_GE(removed, 0);
+    EXPECT_EQ((*t)[size_t(removed)]["by"], bobActor);
+  }
+  // Taken items go back to the room, not away, when the taker leaves.
+  const int back =
+      find(a, [&](const Json& l) { return l["ev"] == "ownership" && l["from"] == bobActor && l["to"] == 0; });
+  ASSERT_GE(back, 0);
+  EXPECT_LT(find(a, [&](const Json& l) { return l["ev"] == "destroyed" && l["view"] == a[size_t(back)]["view"]; }), 0);
+  EXPECT_EQ(errorsIn(a), "");
+  EXPECT_EQ(errorsIn(b), "");
+  EXPECT_EQ(server_->stop(), 0) << server_->output();
+}
+
 // Error and warning lines: none is expected in these runs.
 std::string complaintsIn(const Lines& t) {
   std::string lines;

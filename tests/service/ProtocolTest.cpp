@@ -42,7 +42,8 @@ std::vector<ClientMessage> sampleClientMessages() {
           Instantiate{100002, "Grenade", {1, 2, 3}, {0, 0, 1, 0}},
           Destroy{100002},
           TransformUpdate{7, {0, 1, 0}, {1, 0, 0, 0}},
-          CloseConnection{2}};
+          CloseConnection{2},
+          RequestOwnership{100003}};
 }
 
 std::vector<ServerMessage> sampleServerMessages() {
@@ -60,7 +61,8 @@ std::vector<ServerMessage> sampleServerMessages() {
           InstantiateRelay{2, 200001, "Grenade", {1, 2, 3}, {1, 0, 0, 0}},
           DestroyRelay{0, 200001},
           TransformRelay{200001, {4, 5, 6}, {1, 0, 0, 0}},
-          LeftRoom{}};
+          LeftRoom{},
+          OwnershipChanged{200001, 0, 2}};
 }
 
 TEST(Protocol, EveryMessageRoundTripsAndEveryTruncationIsRefused) {

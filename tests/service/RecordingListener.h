@@ -63,6 +63,12 @@ class RecordingListener : public ClientListener {
   void onNetworkedDestroy(const DestructionEvent& destruction) override {
     events.push_back("destroyed " + std::to_string(destruction.viewId));
   }
+  void onOwnershipChanged(std::uint32_t viewId, std::int32_t from, std::int32_t to) override {
+    events.push_back("ownership " + std::to_string(viewId) + " " + std::to_string(from) + " to " + std::to_string(to));
+  }
+  void onOwnershipRefused(std::uint32_t viewId, const std::string&) override {
+    events.push_back("ownership refused " + std::to_string(viewId));
+  }
   void onTransformUpdate(std::uint32_t viewId, const glm::vec3& position, const glm::quat&) override {
     lastTransformView = viewId;
     lastPosition = position;

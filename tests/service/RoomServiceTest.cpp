@@ -360,6 +360,70 @@ TEST_F(RoomService, RoomObjectsStayWithTheRoomAndFollowTheMasterClient) {
   EXPECT_TRUE(cy.events.has("destroyed " + std::to_string(item)));
 }
 
+// Two players ask for the same room item in the same frame: the first the
+// server hears gets it and every peer learns so; the other is refused and
+// stays refused while the taker is there; the item goes back to the room
+// (not away) when its taker leaves, and a late joiner learns who holds it.
+TEST_F(RoomService, ARoomItemGoesToTheFirstAskerAndBackToTheRoomWhenTheyLeave) {
+  TestPeer& ann = creator("Ann", "r");
+  TestPeer& bob = joiner("Bob", "r");
+  TestPeer& cy = joiner("Cy", "r");
+  const std::uint32_t item = ann.client->instantiate("Item", {}, {1, 0, 0, 0}, true);
+  step();
+  ASSERT_TRUE(bob.client->heldByRoom(item));
+  EXPECT_TRUE(bob.client->requestOwnership(item));
+  EXPECT_TRUE(cy.client->requestOwnership(item));
+  EXPECT_TRUE(cy.client->ownershipRequested(item));
+  step();
+  const std::int32_t bobActor = bob.client->localPlayer()->actorNumber();
+  for (TestPeer* p : {&ann, &bob, &cy}) {
+    EXPECT_EQ(p->client->ownerActorOf(item), bobActor);
+    EXPECT_FALSE(p->client->heldByRoom(item));
+  }
+  EXPECT_TRUE(bob.client->isOwnedLocally(item));
+  EXPECT_FALSE(ann.client->isOwnedLocally(item));  // the master client no longer places it
+  EXPECT_FALSE(cy.client->isOwnedLocally(item));
+  EXPECT_FALSE(cy.client->ownershipRequested(item));
+  EXPECT_TRUE(cy.events.has("ownership refused " + std::to_string(item)));
+  EXPECT_FALSE(bob.events.has("ownership refused " + std::to_string(item)));
+
+  // Only the new owner moves it now.
+  ann.client->sendTransform(item, {9, 9, 9}, {1, 0, 0, 0});
+  bob.client->sendTransform(item, {1, 2, 3}, {1, 0, 0, 0});
+  step();
+  EXPECT_EQ(cy.events.lastPosition, glm::vec3(1, 2, 3));
+
+  TestPeer& dee = joiner("Dee", "r");
+  EXPECT_EQ(dee.client->ownerActorOf(item), bobActor);
+  EXPECT_TRUE(cy.client->requestOwnership(item));  // asked again: still Bob's
+  step();
+  EXPECT_EQ(cy.client->ownerActorOf(item), bobActor);
+
+  bob.client->leaveRoom();
+  step();
+  for (TestPeer* p : {&ann, &cy, &dee}) {
+    EXPECT_FALSE(p->events.has("destroyed " + std::to_string(item)));
+    EXPECT_TRUE(p->client->heldByRoom(item));
+  }
+  EXPECT_TRUE(ann.client->isOwnedLocally(item));
+  EXPECT_TRUE(dee.client->requestOwnership(item));
+  step();
+  EXPECT_TRUE(dee.client->isOwnedLocally(item));
+}
+
+// Only the room's own objects change hands.
+TEST_F(RoomService, APlayersOwnObjectIsNotHandedOver) {
+  TestPeer& ann = creator("Ann", "r");
+  TestPeer& bob = joiner("Bob", "r");
+  const std::uint32_t grenade = ann.client->instantiate("Grenade", {}, {1, 0, 0, 0});
+  step();
+  EXPECT_FALSE(bob.client->heldByRoom(grenade));
+  EXPECT_FALSE(bob.client->requestOwnership(grenade));
+  step();
+  EXPECT_TRUE(ann.client->isOwnedLocally(grenade));
+  EXPECT_EQ(bob.client->ownerActorOf(grenade), ann.client->localPlayer()->actorNumber());
+}
+
 TEST_F(RoomService, SceneObjectsBelongToTheMasterClient) {
   TestPeer& ann = creator("Ann", "r");
   TestPeer& bob = joiner("Bob", "r");
