@@ -91,7 +91,13 @@ TEST_F(VillagePeers, AHeldItemIsInItsHoldersHandEverywhereAndStaysWhenTheHolderL
   ASSERT_NE(item(ann), nullptr);
   ASSERT_NE(item(bob), nullptr);
   {
-    World::Scope s(*ann.world);  // only the owner, the host, picks the room's items up
+    World::Scope s(*ann.world);  // the room's items are asked for before they are picked up
+    ASSERT_TRUE(item(ann)->getComponent<NetworkingView>()->requestOwnership());
+  }
+  step(0.3);
+  {
+    World::Scope s(*ann.world);
+    ASSERT_TRUE(item(ann)->getComponent<NetworkingView>()->isMine());
     item(ann)->getComponent<NetworkingView>()->rpc("PickUp");
   }
   step(0.5);
