@@ -12,6 +12,9 @@ class EmptyStep : public Component {
   void onFrame() override {}
 };
 
+// A renderer or collider: nothing to do in the frame's passes.
+class Idle : public Component {};
+
 class Waiter : public Component {
  public:
   Routine Loop() {
@@ -26,6 +29,19 @@ void BM_FrameOf10000EmptyComponents(benchmark::State& state) {
   for (auto _ : state) world.step(0.016);
 }
 BENCHMARK(BM_FrameOf10000EmptyComponents)->Unit(benchmark::kMicrosecond);
+
+// A city's mix: most components override no per-frame hook.
+void BM_FrameOf10000IdleAnd100StepComponents(benchmark::State& state) {
+  World world;
+  for (int i = 0; i < 10000; ++i) {
+    SceneObject& o = world.createObject("o");
+    o.addComponent<Idle>();
+    if (i % 100 == 0) o.addComponent<EmptyStep>();
+  }
+  world.step(0.016);
+  for (auto _ : state) world.step(0.016);
+}
+BENCHMARK(BM_FrameOf10000IdleAnd100StepComponents)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameOf1000WaitingRoutines(benchmark::State& state) {
   World world;

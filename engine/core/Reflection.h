@@ -25,10 +25,12 @@
  */
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -43,6 +45,11 @@ class Reflected;
 class ResourceObject;
 
 enum class TypeKind { Component, Resource };
+
+// The hooks the world calls on every component every frame. A class that
+// leaves one alone is not visited for it.
+enum class FrameHook : uint8_t { FirstFrame = 1, Frame = 2, LateFrame = 4, Gui = 8 };
+inline constexpr uint8_t kAllFrameHooks = 0xF;
 
 struct FieldInfo {
   std::string name;
@@ -90,6 +97,10 @@ class TypeInfo {
   const RemoteCallInfo* handler(std::string_view name) const;
   const std::vector<RemoteCallInfo>& remoteCalls() const { return remoteCalls_; }
   bool hasReferences() const;
+  // Whether the class overrides the hook; a class the table could not look
+  // into counts as overriding every hook.
+  bool overrides(FrameHook h) const { return (frameHooks_ & uint8_t(h)) != 0; }
+  uint8_t frameHooks() const { return frameHooks_; }
 
   // Default-constructs a copy holding the same field values (references not
   // yet remapped).
@@ -113,6 +124,7 @@ class TypeInfo {
   TypeKind kind_;
   std::type_index cppType_;
   std::shared_ptr<Reflected> (*factory_)() = nullptr;
+  uint8_t frameHooks_ = kAllFrameHooks;
   std::vector<FieldInfo> fields_;
   std::vector<RemoteCallInfo> remoteCalls_;
   std::vector<RoutineInfo> routines_;
@@ -254,6 +266,22 @@ template <class T>
 concept Describable = requires(TypeBuilder<T>& b) {
   T::describe(b);
 };
+
+// &T::onFrame has Component's member type exactly when no class between
+// Component and T declares onFrame. Anything the test cannot see (a private
+// or overloaded declaration) counts as an override.
+#define FW_INHERITS_HOOK(T, hook) \
+  requires { requires std::is_same_v<decltype(&T::hook), void (Component::*)()>; }
+template <class T>
+constexpr uint8_t frameHooksOf() {
+  uint8_t hooks = 0;
+  if constexpr (!FW_INHERITS_HOOK(T, onFirstFrame)) hooks |= uint8_t(FrameHook::FirstFrame);
+  if constexpr (!FW_INHERITS_HOOK(T, onFrame)) hooks |= uint8_t(FrameHook::Frame);
+  if constexpr (!FW_INHERITS_HOOK(T, onLateFrame)) hooks |= uint8_t(FrameHook::LateFrame);
+  if constexpr (!FW_INHERITS_HOOK(T, onGui)) hooks |= uint8_t(FrameHook::Gui);
+  return hooks;
+}
+#undef FW_INHERITS_HOOK
 }  // namespace detail
 
 template <class T>
@@ -262,6 +290,7 @@ const TypeInfo& registerType(std::string name) {
   const TypeKind kind = std::is_base_of_v<Component, T> ? TypeKind::Component : TypeKind::Resource;
   std::unique_ptr<TypeInfo> info = TypeInfo::make(std::move(name), kind, std::type_index(typeid(T)));
   info->factory_ = []() -> std::shared_ptr<Reflected> { return std::make_shared<T>(); };
+  if constexpr (std::is_base_of_v<Component, T>) info->frameHooks_ = detail::frameHooksOf<T>();
   if constexpr (detail::Describable<T>) {
     TypeBuilder<T> builder(*info);
     T::describe(builder);

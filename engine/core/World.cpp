@@ -105,14 +105,15 @@ void World::step(double dt) {
   };
 
   // Components added from here on wait for the next frame.
-  size_t count = components_.size();
+  size_t count = awaitingFirstFrame_.size();
   for (size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
+    Component* c = awaitingFirstFrame_[i];
     if (!c->firstFrameDone_ && runs(c)) {
       c->firstFrameDone_ = true;
-      guarded(*c, "onFirstFrame", [&] { c->onFirstFrame(); });
+      if (hooksOf(*c) & uint8_t(FrameHook::FirstFrame)) guarded(*c, "onFirstFrame", [&] { c->onFirstFrame(); });
     }
   }
+  std::erase_if(awaitingFirstFrame_, [](const Component* c) { return c->firstFrameDone_; });
 
   time_.fixedAccumulator_ += time_.deltaTime_;
   while (time_.fixedAccumulator_ + 1e-9 >= GameTime::kFixedStep) {
@@ -122,18 +123,18 @@ void World::step(double dt) {
     time_.inFixedStep_ = false;
   }
 
-  count = components_.size();
+  count = frameHooked_.size();
   for (size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
+    Component* c = frameHooked_[i];
     if (c->firstFrameDone_ && runs(c)) guarded(*c, "onFrame", [&] { c->onFrame(); });
   }
 
   routines_->resumeDue();
   eachSystem([&](WorldSystem& s) { s.simulate(*this, time_.deltaTime_); });
 
-  count = components_.size();
+  count = lateFrameHooked_.size();
   for (size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
+    Component* c = lateFrameHooked_[i];
     if (c->firstFrameDone_ && runs(c)) guarded(*c, "onLateFrame", [&] { c->onLateFrame(); });
   }
 
@@ -176,9 +177,18 @@ SceneObject& World::createObject(std::string name, SceneObject* parent) {
   return adopt(std::make_shared<SceneObject>(this, std::move(name)), parent);
 }
 
+void World::listComponent(Component& c) {
+  components_.push_back(&c);
+  awaitingFirstFrame_.push_back(&c);
+  const uint8_t hooks = hooksOf(c);
+  if (hooks & uint8_t(FrameHook::Frame)) frameHooked_.push_back(&c);
+  if (hooks & uint8_t(FrameHook::LateFrame)) lateFrameHooked_.push_back(&c);
+  if (hooks & uint8_t(FrameHook::Gui)) guiHooked_.push_back(&c);
+}
+
 void World::componentAdded(Component& c) {
   Scope scope(*this);
-  components_.push_back(&c);
+  listComponent(c);
   c.created_ = true;
   guarded(c, "onCreate", [&] { c.onCreate(); });
   if (c.alive() && c.enabled_ && c.object_->activeInHierarchy_) sendEnable(c);
@@ -231,7 +241,7 @@ std::vector<SceneObject*> World::cloneTree(const std::vector<SceneObject*>& root
     for (const FieldInfo& f : c->type().fields()) {
       if (f.remap) f.remap(*c, remap);
     }
-    components_.push_back(c);
+    listComponent(*c);
   }
   return newRoots;
 }
@@ -417,7 +427,10 @@ void World::destroyComponentNow(Component& c) {
 void World::compact() {
   if (!needsCompact_) return;
   needsCompact_ = false;
-  std::erase_if(components_, [](const Component* c) { return !c->alive(); });
+  const auto dead = [](const Component* c) { return !c->alive(); };
+  for (auto* list : {&components_, &awaitingFirstFrame_, &frameHooked_, &lateFrameHooked_, &guiHooked_}) {
+    std::erase_if(*list, dead);
+  }
   // Components removed from live objects; kept until the list above is clean.
   std::vector<std::shared_ptr<Component>> removed;
   for (const auto& o : objects_) {
@@ -482,12 +495,31 @@ std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
   return out;
 }
 
-void World::forEachActiveComponent(const std::function<void(Component&)>& fn) const {
-  const size_t count = components_.size();
+uint8_t World::hooksOf(const Component& c) { return c.type_ ? c.type_->frameHooks() : kAllFrameHooks; }
+
+void World::forEachActiveIn(const std::vector<Component*>& list, const std::function<void(Component&)>& fn) {
+  // Components added by fn wait for the next walk.
+  const size_t count = list.size();
   for (size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
+    Component* c = list[i];
     if (c->enabled_ && c->created_ && c->alive() && c->object_->activeInHierarchy_) fn(*c);
   }
+}
+
+void World::forEachActiveComponent(const std::function<void(Component&)>& fn) const {
+  forEachActiveIn(components_, fn);
+}
+
+void World::forEachActiveComponent(FrameHook hook, const std::function<void(Component&)>& fn) const {
+  switch (hook) {
+    case FrameHook::Frame: return forEachActiveIn(frameHooked_, fn);
+    case FrameHook::LateFrame: return forEachActiveIn(lateFrameHooked_, fn);
+    case FrameHook::Gui: return forEachActiveIn(guiHooked_, fn);
+    case FrameHook::FirstFrame: break;
+  }
+  forEachActiveComponent([&](Component& c) {
+    if (hooksOf(c) & uint8_t(hook)) fn(c);
+  });
 }
 
 WorldSystem& World::addSystem(std::type_index type, std::unique_ptr<WorldSystem> s) {

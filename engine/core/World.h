@@ -30,6 +30,7 @@
 #include "engine/core/LayerTable.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Settings.h"
@@ -124,6 +125,8 @@ class World {
   std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
   // Calls fn for every enabled component on an active object, creation order.
   void forEachActiveComponent(const std::function<void(Component&)>& fn) const;
+  // The same, only for components whose class overrides `hook`.
+  void forEachActiveComponent(FrameHook hook, const std::function<void(Component&)>& fn) const;
   size_t objectCount() const { return objects_.size(); }
 
   // --- Services ---
@@ -175,6 +178,9 @@ class World {
   void runCreation(const std::vector<SceneObject*>& roots);
   void setActiveHierarchy(SceneObject& object, bool parentActive);
   void componentAdded(Component& c);
+  void listComponent(Component& c);
+  static uint8_t hooksOf(const Component& c);
+  static void forEachActiveIn(const std::vector<Component*>& list, const std::function<void(Component&)>& fn);
   void setComponentEnabled(Component& c, bool on);
   void sendEnable(Component& c);
   void sendDisable(Component& c);
@@ -201,6 +207,13 @@ class World {
 
   std::vector<std::shared_ptr<SceneObject>> objects_;  // creation order
   std::vector<Component*> components_;                 // creation order
+  // Subsets of components_, same order: the components waiting for their
+  // first frame, and those whose class overrides onFrame, onLateFrame, onGui.
+  // Most components (renderers, colliders) have none of these to run.
+  std::vector<Component*> awaitingFirstFrame_;
+  std::vector<Component*> frameHooked_;
+  std::vector<Component*> lateFrameHooked_;
+  std::vector<Component*> guiHooked_;
   std::vector<Pending> pending_;
   bool needsCompact_ = false;
   uint64_t nextObjectId_ = 1;

@@ -24,7 +24,7 @@ void GuiContext::runPass(World& world, GuiEvent e) {
   event_ = std::move(e);
   lastNames_ = std::move(names_);
   names_.clear();
-  world.forEachActiveComponent([&](Component& c) {
+  world.forEachActiveComponent(FrameHook::Gui, [&](Component& c) {
     matrix_ = Mat4(1);
     color_ = Color::white();
     component_ = &c;
