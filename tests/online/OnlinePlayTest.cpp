@@ -165,7 +165,9 @@ TEST_F(OnlinePlay, APlayerWhoIsNotTheHostTakesAVillageItemAndThrowsIt) {
   Program& bob = game("Bob", {"--join", "Evening", "--server", server, "--script", FW_THROW_SCENARIO});
   EXPECT_EQ(bob.waitForExit(), 0) << bob.output();
   const Lines b = readTrace(trace("Bob"));
-  const int bobActor = b[size_t(find(b, [](const Json& l) { return isService(l, "joined_room"); }))]["actor"];
+  const int bobJoined = find(b, [](const Json& l) { return isService(l, "joined_room"); });
+  ASSERT_GE(bobJoined, 0) << bob.output();
+  const int bobActor = b[size_t(bobJoined)]["actor"];
   const Lines a = waitForLine("Ann", [&](const Json& l) { return l["ev"] == "ownership" && l["from"] == bobActor; });
   EXPECT_EQ(ann.stop(), 0) << ann.output();
 
@@ -198,7 +200,12 @@ TEST_F(OnlinePlay, APlayerWhoIsNotTheHostTakesAVillageItemAndThrowsIt) {
   const int back =
       find(a, [&](const Json& l) { return l["ev"] == "ownership" && l["from"] == bobActor && l["to"] == 0; });
   ASSERT_GE(back, 0);
-  EXPECT_LT(find(a, [&](const Json& l) { return l["ev"] == "destroyed" && l["view"] == a[size_t(back)]["view"]; }), 0);
+  // Local objects' destroyed lines carry no view.
+  EXPECT_LT(find(a,
+                 [&](const Json& l) {
+                   return l["ev"] == "destroyed" && l.contains("view") && l["view"] == a[size_t(back)]["view"];
+                 }),
+            0);
   EXPECT_EQ(errorsIn(a), "");
   EXPECT_EQ(errorsIn(b), "");
   EXPECT_EQ(server_->stop(), 0) << server_->output();

@@ -134,8 +134,9 @@ TEST_F(WeaponManagerTest, AnAmmunitionBoxBringsBackAnEmptiedWeapon) {
   EXPECT_TRUE(w.object().activeSelf());
   EXPECT_EQ(w.ClipContent(), 5);
   EXPECT_EQ(m.GetAmmo(2), 2);
+  const Ref<SceneObject> boxRef = box;
   frames(1);
-  EXPECT_TRUE(box.destroyRequested() || !box.inWorld() || world->findByName("Box") == nullptr);
+  EXPECT_FALSE(boxRef) << "a used ammunition box goes";
 }
 
 TEST_F(WeaponManagerTest, SwitchingWhileReloadingLeavesTheClipFilledOnce) {
