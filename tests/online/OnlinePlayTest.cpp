@@ -72,9 +72,14 @@ class OnlinePlay : public ::testing::Test {
   std::vector<std::unique_ptr<Program>> games_;
 };
 
+// Who may send a thrown firecracker's ignition: its thrower's own flame, or
+// whichever peer's copy of the thrower's flame touched it first.
+enum class LitBy { Thrower, AnyPeer };
+
 // What every peer's trace must show of a networked firecracker thrown by
-// `thrower`: its creation, the ignition call, a push, the owner's removal.
-void expectBurst(const Lines& t, int thrower, const std::string& who) {
+// `thrower`: its creation, the ignition call, a push, the owner's removal
+// (after the push when the thrower lit it).
+void expectBurst(const Lines& t, int thrower, const std::string& who, LitBy litBy = LitBy::Thrower) {
   SCOPED_TRACE(who);
   const int created = find(t, [&](const Json& l) {
     return l["ev"] == "created" && l.contains("net") && l["template"] == "petasanbantingVariant" &&
@@ -85,7 +90,8 @@ void expectBurst(const Lines& t, int thrower, const std::string& who) {
   const int lit = find(
       t,
       [&](const Json& l) {
-        return l["ev"] == "rpc_run" && l["view"] == view && l["method"] == "PhotosMenyala" && l["sender"] == thrower;
+        return l["ev"] == "rpc_run" && l["view"] == view && l["method"] == "PhotosMenyala" &&
+               (litBy == LitBy::AnyPeer || l["sender"] == thrower);
       },
       created);
   ASSERT_GE(lit, 0) << "no ignition call";
@@ -96,7 +102,9 @@ void expectBurst(const Lines& t, int thrower, const std::string& who) {
       t, [&](const Json& l) { return l["ev"] == "destroyed" && l.contains("net") && l["view"] == view; }, lit);
   ASSERT_GE(removed, 0) << "no removal";
   EXPECT_EQ(t[size_t(removed)]["by"], thrower);
-  EXPECT_GT(removed, pushed);
+  if (litBy == LitBy::Thrower) {
+    EXPECT_GT(removed, pushed);
+  }
 }
 
 TEST_F(OnlinePlay, OneThrowsAndLightsTheOtherSeesItAllAndThenSeesTheThrowerGo) {
@@ -176,25 +184,8 @@ TEST_F(OnlinePlay, APlayerWhoIsNotTheHostTakesAVillageItemAndThrowsIt) {
     const int taken =
         find(*t, [&](const Json& l) { return l["ev"] == "ownership" && l["from"] == 0 && l["to"] == bobActor; });
     ASSERT_GE(taken, 0) << "no hand-over of the item";
-    // The taker's firecracker, lit (by whichever peer's copy of the taker's
-    // flame touched it first), burst and removed by the taker.
-    const int created = find(*t, [&](const Json& l) {
-      return l["ev"] == "created" && l.contains("net") && l["template"] == "petasanbantingVariant" &&
-             l["owner"] == bobActor;
-    });
-    ASSERT_GE(created, 0) << "no thrown firecracker";
-    const Json view = (*t)[size_t(created)]["view"];
-    const int lit = find(
-        *t, [&](const Json& l) { return l["ev"] == "rpc_run" && l["view"] == view && l["method"] == "PhotosMenyala"; },
-        created);
-    ASSERT_GE(lit, 0) << "no ignition";
-    EXPECT_GE(find(
-                  *t, [](const Json& l) { return l["ev"] == "explosion_force"; }, lit),
-              0);
-    const int removed = find(
-        *t, [&](const Json& l) { return l["ev"] == "destroyed" && l.contains("net") && l["view"] == view; }, lit);
-    ASSERT_GE(removed, 0);
-    EXPECT_EQ((*t)[size_t(removed)]["by"], bobActor);
+    // The taker's firecracker, lit, burst and removed by the taker.
+    expectBurst(*t, bobActor, t == &a ? "the host" : "the taker", LitBy::AnyPeer);
   }
   // Taken items go back to the room, not away, when the taker leaves.
   const int back =
