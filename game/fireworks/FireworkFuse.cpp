@@ -98,8 +98,17 @@ Routine FireworkFuse::askRemoval(double delay) {
   (*view_)->rpc("petasanhilang");
 }
 
-void FireworkFuse::remove(const Ref<SceneObject>& petasan) {
-  if ((*view_)->isMine() && burst_) NetworkingService::of(firework_.world()).destroy(*petasan);
+void FireworkFuse::remove(const Ref<SceneObject>& petasan, const std::function<void()>& burstNow) {
+  NetworkingView& view = **view_;
+  if (view.isMine()) {
+    if (burst_) NetworkingService::of(firework_.world()).destroy(*petasan);
+    return;
+  }
+  const PlayerPtr& sender = NetworkingService::of(firework_.world()).callSender();
+  const bool fromOwner = sender && sender->actorNumber() == view.ownerActorNumber();
+  if (!fromOwner || !lit_ || burst_ || !burstNow) return;
+  firework_.stopAllRoutines();  // the stage still waiting must not burst it twice
+  burstNow();
 }
 
 void FireworkFuse::removeSpent() {

@@ -100,7 +100,10 @@ class FireworkFuse {
   // "petasanhilang": the owner removes `petasan` from every peer through the
   // networking service, once its own copy has burst (a peer whose clock runs
   // ahead may ask before that, and every peer should see the burst).
-  void remove(const Ref<SceneObject>& petasan);
+  // On another peer, the owner's call means the object is about to go: a
+  // copy whose clock runs behind and that is lit but has not burst yet runs
+  // `burstNow` (its last stage) at once, so it still sees the burst.
+  void remove(const Ref<SceneObject>& petasan, const std::function<void()>& burstNow = {});
 
   // Removal of a firework lit where the flame touches it (no remote calls).
   // Every copy removes itself once it has burst. The owner of a networked

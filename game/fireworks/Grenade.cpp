@@ -45,6 +45,8 @@ void Grenade::destroypetasan() { fuse_.burnt(); }
 
 Routine Grenade::waktudestroy() { return fuse_.askRemoval(0.1); }
 
-void Grenade::petasanhilang() { fuse_.remove(petasan); }
+void Grenade::petasanhilang() {
+  fuse_.remove(petasan, [this] { Explode(); });
+}
 
 }  // namespace fw

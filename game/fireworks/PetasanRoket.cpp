@@ -67,6 +67,8 @@ void PetasanRoket::destroypetasan() { fuse_.burnt(); }
 Routine PetasanRoket::waktudestroy() { return fuse_.askRemoval(0.1); }
 
 // Only the owner may remove a networked object; the service removes it everywhere.
-void PetasanRoket::petasanhilang() { fuse_.remove(petasan); }
+void PetasanRoket::petasanhilang() {
+  fuse_.remove(petasan, [this] { Explodekedua(); });
+}
 
 }  // namespace fw

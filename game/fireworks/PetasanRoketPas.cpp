@@ -62,6 +62,8 @@ void PetasanRoketPas::destroypetasan() { fuse_.burnt(); }
 // The burst shows on the rocket for this long before the rocket goes.
 Routine PetasanRoketPas::waktudestroy() { return fuse_.askRemoval(explosionketiga); }
 
-void PetasanRoketPas::petasanhilang() { fuse_.remove(petasan); }
+void PetasanRoketPas::petasanhilang() {
+  fuse_.remove(petasan, [this] { Explodekedua(); });
+}
 
 }  // namespace fw

@@ -66,6 +66,8 @@ void petasanberacap::destroypetasan() { fuse_.burnt(); }
 
 Routine petasanberacap::waktudestroy() { return fuse_.askRemoval(0.1); }
 
-void petasanberacap::petasanhilang() { fuse_.remove(petasan); }
+void petasanberacap::petasanhilang() {
+  fuse_.remove(petasan, [this] { Explodekedua(); });
+}
 
 }  // namespace fw

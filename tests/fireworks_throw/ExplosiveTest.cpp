@@ -182,6 +182,29 @@ TEST_F(GrenadePeers, AnEarlyRemovalRequestWaitsForTheOwnersOwnBurst) {
   for (Peer* p : {&a, &b}) EXPECT_EQ(p->errors(), 0);
 }
 
+// Bob's clock runs behind (a slow device): Ann's burst and removal reach him
+// while his own fuse still burns. He sees the burst, once, as the removal comes.
+TEST_F(GrenadePeers, AWatcherWhoseClockRunsBehindStillSeesTheBurstOnce) {
+  Peer& a = addPeer("Ann", true);
+  Peer& b = addPeer("Bob", false);
+  instantiate(a, "Cracker");
+  step();
+  b.clockRate = 0.5;
+  burn(a, "Cracker(Clone)", 1);
+  step(1.15);  // Ann's burst at 1.0 s, her removal 0.1 s later; Bob is at about 0.55 s
+  EXPECT_EQ(a.effects(), 1);
+  EXPECT_EQ(a.find("Cracker(Clone)"), nullptr);
+  step(0.2);
+  EXPECT_EQ(b.find("Cracker(Clone)"), nullptr);
+  EXPECT_EQ(b.effects(), 1) << "the removal came before this copy's own burst";
+  step(1.0);
+  EXPECT_EQ(b.effects(), 1);
+  for (Peer* p : {&a, &b}) {
+    EXPECT_EQ(p->errors(), 0);
+    EXPECT_EQ(p->warnings(), 0) << p->world->options().name;
+  }
+}
+
 // A flame can touch a firework in the frame it is made, before its first frame.
 TEST_F(GrenadePeers, FlameBeforeTheFirstFrameLightsIt) {
   Peer& a = addPeer("Ann", true);

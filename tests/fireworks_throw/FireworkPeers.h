@@ -33,6 +33,9 @@ class FireworkPeers : public ::testing::Test {
   struct Peer {
     std::unique_ptr<World> world;
     std::unique_ptr<LogCapture> logs;
+    // Game seconds per real second: below 1, a slow device whose clock falls
+    // behind the others'.
+    double clockRate = 1.0;
     NetworkingService& net() { return NetworkingService::of(*world); }
     bl_MobileButton* button(const std::string& name) {
       for (bl_MobileButton* b : world->findAll<bl_MobileButton>())
@@ -113,7 +116,7 @@ class FireworkPeers : public ::testing::Test {
     for (int i = 0; i < n; ++i) {
       network_.advance(kFrame);
       server_->update(network_.now());
-      for (auto& peer : peers_) peer->world->step(kFrame);
+      for (auto& peer : peers_) peer->world->step(kFrame * peer->clockRate);
     }
   }
   void step(double seconds = 0.3) { frames(std::max(1, int(seconds / kFrame + 0.5))); }
