@@ -76,8 +76,7 @@ void ImpactManager::PlayImpact(Vec3 position, Vec3 normal, const Material* mater
       if (auto* emitter = effect->getComponent<ParticleEmitter>()) emitter->play();
     }
   }
-  if (AudioSource* source = WorldAudioPool::GetWorldSFXSource()) {
-    source->transform().setPosition(position);
+  if (AudioSource* source = WorldAudioPool::SourceAt(position)) {
     source->pitch = world().random().range(0.8f, 1.1f);
     if (setting.ImpactSound) source->playOneShot(setting.ImpactSound);
   }

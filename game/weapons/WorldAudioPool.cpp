@@ -34,4 +34,10 @@ AudioSource* WorldAudioPool::GetWorldSFXSource() {
   return pools->GetInstance<AudioSource>(self->WorldSFXSourceTemplate);
 }
 
+AudioSource* WorldAudioPool::SourceAt(Vec3 p) {
+  AudioSource* source = GetWorldSFXSource();
+  if (source) source->transform().setPosition(p);
+  return source;
+}
+
 }  // namespace fw

@@ -4,9 +4,7 @@
  * registered with the scene's PoolSystem on the first frame.
  *
  *   {"type": "WorldAudioPool", "WorldSFXSourceTemplate": "WorldSFXSource"}
- *   if (AudioSource* s = WorldAudioPool::GetWorldSFXSource()) {
- *     s->transform().setPosition(p); s->playOneShot(clip);
- *   }
+ *   if (AudioSource* s = WorldAudioPool::SourceAt(p)) s->playOneShot(clip);
  *
  * The instance is the one created last. Without an instance, a registry or a
  * template the calls do nothing and give null, so the sound is skipped.
@@ -15,6 +13,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/FieldCodec.h"
+#include "engine/core/Math.h"
 #include "engine/core/Reflection.h"
 
 namespace fw {
@@ -34,6 +33,8 @@ class WorldAudioPool : public Component {
   static WorldAudioPool* s_Instance();
   static void Init();
   static AudioSource* GetWorldSFXSource();
+  // The next source, moved to p.
+  static AudioSource* SourceAt(Vec3 p);
 
   void onCreate() override;
   void onFirstFrame() override;

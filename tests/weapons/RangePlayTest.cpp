@@ -21,10 +21,11 @@ namespace fs = std::filesystem;
 TEST(RangePlayTest, TakeFireReloadAndPutBack) {
   const fs::path dir = fs::temp_directory_path() / ("fw-range-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  const std::string cmd = "cd " + dir.string() + " && " + std::string(FW_GAME_PROGRAM) + " --headless --fast --offline --scene SampleScene --script " +
-                          FW_SOURCE_DIR + "/content/scenarios/village_weapons.json --trace " +
-                          (dir / "range.jsonl").string() + " --data-dir " + (dir / "data").string() + " >" +
-                          (dir / "out.txt").string() + " 2>" + (dir / "err.txt").string();
+  const std::string cmd = "cd " + dir.string() + " && " + std::string(FW_GAME_PROGRAM) +
+                          " --headless --fast --offline --scene SampleScene --script " + FW_SOURCE_DIR +
+                          "/content/scenarios/village_weapons.json --trace " + (dir / "range.jsonl").string() +
+                          " --data-dir " + (dir / "data").string() + " >" + (dir / "out.txt").string() + " 2>" +
+                          (dir / "err.txt").string();
   const int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
 
