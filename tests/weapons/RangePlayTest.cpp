@@ -1,38 +1,18 @@
 // The game program plays the village's shooting range headless and offline
 // (content/scenarios/village_weapons.json) and the trace shows the kit taken,
 // a clip fired at a target, the reloads taking from the stock what was
-// used, and "Fire" shooting nothing once the kit is back on the rack.
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <string>
-#include <vector>
+// used, and "Fire" shooting nothing once the kit is back on the rack; and
+// (content/scenarios/range_movers.json) the boards on the rails set moving
+// by the plate, then they and the crates each broken once by the launcher's
+// shells, with their splinters and sound.
+#include <map>
+#include "tests/weapons/PlayRun.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 TEST(RangePlayTest, TakeFireReloadAndPutBack) {
-  const fs::path dir = fs::temp_directory_path() / ("fw-range-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  const std::string cmd = "cd " + dir.string() + " && " + std::string(FW_GAME_PROGRAM) +
-                          " --headless --fast --offline --scene SampleScene --script " + FW_SOURCE_DIR +
-                          "/content/scenarios/village_weapons.json --trace " + (dir / "range.jsonl").string() +
-                          " --data-dir " + (dir / "data").string() + " >" + (dir / "out.txt").string() + " 2>" +
-                          (dir / "err.txt").string();
-  const int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
-
-  std::vector<nlohmann::json> lines;
-  std::ifstream in(dir / "range.jsonl");
-  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
-  fs::remove_all(dir);
+  const std::vector<nlohmann::json> lines = fw::playScenario("SampleScene", "village_weapons");
+  ASSERT_FALSE(lines.empty());
 
   int stepsFailed = 0, targetHits = 0, woodImpacts = 0, shotSounds = 0;
   double takenAt = -1, returnedAt = -1;
@@ -81,6 +61,67 @@ TEST(RangePlayTest, TakeFireReloadAndPutBack) {
   // Back on the rack: "Fire" no longer shoots.
   EXPECT_GT(returnedAt, 0);
   EXPECT_TRUE(shotsAfterReturn.empty());
+}
+
+TEST(RangePlayTest, ThePlateSetsTheBoardsMovingAndShellsBreakEachTargetOnce) {
+  const std::vector<nlohmann::json> lines = fw::playScenario("SampleScene", "range_movers");
+  ASSERT_FALSE(lines.empty());
+
+  struct Broken {
+    int times = 0;
+    std::string effect;
+    std::vector<double> at;
+    int frame = -1;
+  };
+  std::map<std::string, Broken> broken;
+  std::map<std::string, std::vector<double>> startedAt;
+  std::vector<nlohmann::json> sounds;
+  int stepsFailed = 0, triggers = 0, bursts = 0;
+  std::vector<std::string> complaints;
+  for (const auto& l : lines) {
+    const std::string ev = l["ev"];
+    if (ev == "step" && !l["ok"].get<bool>()) ++stepsFailed;
+    if (ev == "log" && l["level"] != "info") complaints.push_back(l["text"]);
+    if (ev == "trigger" && l["name"] == "StartPlate") ++triggers;
+    if (ev == "burst") ++bursts;
+    if (ev == "sound") sounds.push_back(l);
+    if (ev == "mover" && l["action"] == "start") startedAt[l["name"]] = l["position"].get<std::vector<double>>();
+    if (ev == "target_destroyed") {
+      Broken& b = broken[l["name"]];
+      ++b.times;
+      b.effect = l["effect"];
+      b.at = l["position"].get<std::vector<double>>();
+      b.frame = l["frame"];
+    }
+  }
+  EXPECT_EQ(stepsFailed, 0);
+  EXPECT_TRUE(complaints.empty()) << complaints.front();
+  EXPECT_EQ(triggers, 1);
+  EXPECT_EQ(bursts, 4);
+  for (const char* name : {"ShatterCrate0", "ShatterCrate1", "Mover0", "Mover1"}) {
+    SCOPED_TRACE(name);
+    const Broken& b = broken[name];
+    EXPECT_EQ(b.times, 1);
+    EXPECT_EQ(b.effect, "TargetShatter(Clone)");
+    // The breaking sound, heard from a world source where the target was.
+    int heard = 0;
+    for (const auto& s : sounds) {
+      if (s["frame"] != b.frame || s["object"] != "WorldSFXSource(Clone)") continue;
+      const auto p = s["position"].get<std::vector<double>>();
+      if (b.at.size() == 3 && std::abs(p[0] - b.at[0]) + std::abs(p[1] - b.at[1]) + std::abs(p[2] - b.at[2]) < 1e-3)
+        ++heard;
+    }
+    EXPECT_EQ(heard, 1);
+  }
+  // The boards were set off by the plate and broken away from where they waited.
+  for (const char* name : {"Mover0", "Mover1"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(startedAt.count(name), 1u);
+    const auto& from = startedAt[name];
+    const auto& to = broken[name].at;
+    ASSERT_EQ(to.size(), 3u);
+    EXPECT_GT(std::hypot(to[0] - from[0], to[2] - from[2]), 1.0);
+  }
 }
 
 }  // namespace

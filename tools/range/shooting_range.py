@@ -2,6 +2,8 @@
 """The shooting ranges of the game scenes: a walled yard with targets on the
 "Target" layer, ammunition boxes and the rack where the player takes the
 weapons kit, plus the scene's weapon systems (pools, world sounds, impacts).
+Behind the crates that shatter, two boards wait on rails; the plate by the
+firing line sets them moving back and forth when the player steps onto it.
 
     from shooting_range import shooting_range, weapon_systems
     objects += [weapon_systems(), shooting_range("KotaRange", (x, y, z), yaw, width=14, depth=24, targets=5)]
@@ -9,8 +11,9 @@ weapons kit, plus the scene's weapon systems (pools, world sounds, impacts).
 Run as a program it writes the village's range into
 content/scenes/SampleScene.json (replacing the one there):
     python3 tools/range/shooting_range.py
-The targets and boxes are copies of content/templates/RangeTarget.json and
-AmmoBox*.json, so the scenes follow those files when this runs again.
+The targets, crates and boxes are copies of content/templates/RangeTarget.json,
+RangeCrate.json and AmmoBox*.json, so the scenes follow those files when
+this runs again.
 """
 import copy
 import json
@@ -114,6 +117,25 @@ def shooting_range(name, origin, yaw, width=10.0, depth=14.0, targets=3, floor=0
         else:
             t = _copy("RangeTarget", f"Target{i}", (x, top, tz), path)
         kids.append(t)
+    # Crates on stands by the side walls past the firing line, which shatter; the launcher's shells break them best.
+    for i, x in enumerate((-w / 2 + 1.0, w / 2 - 1.0)):
+        kids.append(_copy("RangeCrate", f"ShatterCrate{i}", (x, top + 0.95, d * 0.35), path))
+    # Two boards on rails across the yard, at rest by the side walls until the plate is stepped on.
+    rail = w / 2 - 1.2
+    movers = []
+    for i, (z, x0, speed) in enumerate(((d * 0.52, -rail, 1.4), (d * 0.64, rail, 1.1))):
+        t = _copy("RangeTarget", f"Mover{i}", (x0, top, z), path)
+        t["components"].append({"type": "MovingAction", "speed": speed, "path": {
+            "pathType": "BackForth", "localNodes": [[0, 0, 0], [round(-2 * x0, 3), 0, 0]]}})
+        kids.append(t)
+        kids.append(_box(f"Rail{i}", (0, top + 0.01, z + 0.12), [2 * rail + 0.6, 0.02, 0.06], material="RangeMetal",
+                         collider=False))
+        movers.append({"object": f"{path}/Mover{i}"})
+    # The plate left of the middle, just past the firing line.
+    kids.append({"name": "StartPlate", "position": [-1.6, top, 3.9], "components": [
+        {"type": "BoxCollider", "isTrigger": True, "size": [1.2, 1.2, 1.2], "centre": [0, 0.6, 0]},
+        {"type": "TriggerPlate", "actions": movers}], "children": [
+        _box("Face", (0, 0.015, 0), [1.2, 0.03, 1.2], material="RangePlate", collider=False)]})
     # The rack by the entrance, on the right; the boxes on the left.
     rack = {"name": "Rack", "position": [w / 2 - 1.0, top, 1.6], "components": [
         {"type": "WeaponRack", "reachRange": 2.2, "display": {"object": f"{path}/Rack/Display"}}], "children": [
