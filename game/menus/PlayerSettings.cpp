@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
+#include "game/input/bl_MobileInput.h"
 #include "game/input/bl_MobileInputSettings.h"
 #include "game/net/NameRules.h"
 #include "service/engine/NetworkingService.h"
@@ -51,6 +52,7 @@ void PlayerSettings::onCreate() {
     masterVolume->setValueWithoutNotify(volume);
     masterVolume->onValueChanged().addListener([this](float v) { SetMasterVolume(v); });
   }
+  applyAutoFire(world().settings().getInt(kAutoFire, 0) != 0);
   if (nickName) {
     nickName->setTextWithoutNotify(world().settings().getString(kNickName));
     nickName->onEndEdit().addListener([this](const std::string& typed) {
@@ -64,6 +66,18 @@ void PlayerSettings::SetLookSensitivity(float factor) {
   world().settings().setFloat(kLookSensitivity, factor);
   applyLook(world(), factor);
 }
+
+void PlayerSettings::SetAutoFire(bool on) {
+  world().settings().setInt(kAutoFire, on ? 1 : 0);
+  applyAutoFire(on);
+}
+
+void PlayerSettings::applyAutoFire(bool on) {
+  bl_MobileInput::EnableAutoFire(on);
+  if (autoFire) autoFire->setText(on ? "Auto-fire: on" : "Auto-fire: off");
+}
+
+void PlayerSettings::ToggleAutoFire() { SetAutoFire(!bl_MobileInput::EnableAutoFire()); }
 
 bool PlayerSettings::SetNickName(const std::string& name) {
   if (isBlankName(name)) return false;

@@ -4,9 +4,11 @@
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
 #include "game/fireworks/PickUpController.h"
+#include "game/input/bl_AutoFire.h"
 #include "game/input/bl_MobileButton.h"
 #include "game/input/bl_MobileInput.h"
 #include "game/input/bl_SlotSwitcher.h"
+#include "game/player/Controller.h"
 #include "game/weapons/Weapon.h"
 #include "game/weapons/WeaponManager.h"
 #include "service/engine/NetworkingView.h"
@@ -66,6 +68,8 @@ void WeaponRack::Take(WeaponManager& m) {
   // Taken again: the weapon comes up fresh, as when switching to it.
   if (m.CurrentWeapon()) m.ChangeWeapon(m.currentIndex(), true);
   if (display) display->setActive(false);
+  if (bl_AutoFire* autoFire = bl_AutoFire::Instance())
+    autoFire->playerCamera = m.controller ? m.controller->MainCamera.get() : nullptr;
   if (world().trace().enabled()) world().trace().emit("weapon", {{"action", "take"}, {"rack", object().name()}});
 }
 
@@ -77,6 +81,7 @@ void WeaponRack::Return(WeaponManager& m) {
   m.setEnabled(false);
   if (m.WeaponPosition) m.WeaponPosition->setActive(false);
   if (display) display->setActive(true);
+  if (bl_AutoFire* autoFire = bl_AutoFire::Instance()) autoFire->playerCamera = nullptr;
   // The HUD's weapon slot shows nothing while no weapon is held.
   if (bl_SlotSwitcher* switcher = bl_SlotSwitcher::Instance()) {
     if (switcher->WeaponNameText) switcher->WeaponNameText->setText("");

@@ -6,7 +6,9 @@
  * taking a firework item (the firework slot fills), switches both off again
  * and "Fire" belongs to the fireworks. The kit is not handed out while a
  * firework item is in the hand. `display` (the weapons shown lying on the
- * rack) is hidden while the kit is taken.
+ * rack) is hidden while the kit is taken. While the kit is held the scene's
+ * auto-fire detector (bl_AutoFire) looks through the player's camera; it has
+ * none otherwise, so it shows nothing while nothing could be fired.
  *
  *   {"type": "WeaponRack", "reachRange": 2.5, "display": {"object": "Rack/Display"}}
  *

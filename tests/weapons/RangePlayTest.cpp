@@ -4,7 +4,10 @@
 // used, and "Fire" shooting nothing once the kit is back on the rack; and
 // (content/scenarios/range_movers.json) the boards on the rails set moving
 // by the plate, then they and the crates each broken once by the launcher's
-// shells, with their splinters and sound.
+// shells, with their splinters and sound; and
+// (content/scenarios/range_autofire.json) auto-fire switched on in the
+// settings menu, the rifle firing by itself at the target under the
+// crosshair once the wait is over, until the target is down.
 #include <map>
 #include "tests/weapons/PlayRun.h"
 
@@ -121,6 +124,40 @@ TEST(RangePlayTest, ThePlateSetsTheBoardsMovingAndShellsBreakEachTargetOnce) {
     const auto& to = broken[name].at;
     ASSERT_EQ(to.size(), 3u);
     EXPECT_GT(std::hypot(to[0] - from[0], to[2] - from[2]), 1.0);
+  }
+}
+
+TEST(RangePlayTest, AutoFireShootsTheTargetUnderTheCrosshairAfterTheWait) {
+  const std::vector<nlohmann::json> lines = fw::playScenario("SampleScene", "range_autofire");
+  ASSERT_FALSE(lines.empty());
+
+  int stepsFailed = 0, destroyed = 0, downAt = -1;
+  double facedAt = -1;
+  std::vector<nlohmann::json> shots;
+  std::vector<std::string> complaints;
+  for (const auto& l : lines) {
+    const std::string ev = l["ev"];
+    if (ev == "step" && !l["ok"].get<bool>()) ++stepsFailed;
+    if (ev == "step" && l["do"] == "face" && facedAt < 0 && l["t"].get<double>() > 2.5) facedAt = l["t"];
+    if (ev == "log" && l["level"] != "info") complaints.push_back(l["text"]);
+    if (ev == "weapon" && l["action"] == "fire") shots.push_back(l);
+    if (ev == "target_destroyed" && l["name"] == "Target0") {
+      ++destroyed;
+      downAt = l["frame"];
+    }
+  }
+  EXPECT_EQ(stepsFailed, 0);
+  EXPECT_TRUE(complaints.empty()) << complaints.front();
+  ASSERT_GT(facedAt, 0);
+  // Twelve hits knock the board down; the rifle spreads, so a few shots miss.
+  ASSERT_GE(shots.size(), 12u);
+  EXPECT_EQ(destroyed, 1);
+  for (const auto& s : shots) {
+    EXPECT_EQ(s["weapon"], "Rifle");
+    // Not before the wait of a second after the target came under the crosshair,
+    EXPECT_GE(s["t"].get<double>(), facedAt + 1.0);
+    // and no more once it is down.
+    EXPECT_LE(s["frame"].get<int>(), downAt);
   }
 }
 
