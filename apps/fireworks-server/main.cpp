@@ -9,6 +9,7 @@
 #include "service/client/RegionConfig.h"
 #include "service/protocol/Limits.h"
 #include "service/server/RoomServer.h"
+#include "service/server/ServerLoop.h"
 #include "service/transport/EnetServerTransport.h"
 
 #include <charconv>
@@ -18,7 +19,6 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -178,14 +178,9 @@ int main(int argc, char** argv) {
   auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
   StatsLine stats;
   double nextStats = 10.0;
+  fw::service::ServerLoop loop(*transport, server);
   while (!stopRequested) {
-    transport->wait(5);
-    const auto updateStart = Clock::now();
-    const double now = seconds();
-    server.update(now);
-    if (const double delay = server.batchDelay(); delay > 0) {
-      std::this_thread::sleep_until(updateStart + std::chrono::duration<double>(delay));
-    }
+    const double now = loop.pass();
     if (now >= nextStats) {
       stats.print(server.stats(), now, "stats");
       nextStats += 10.0;

@@ -1,8 +1,7 @@
 #include "service/server/EmbeddedServer.h"
 
+#include "service/server/ServerLoop.h"
 #include "service/transport/EnetServerTransport.h"
-
-#include <chrono>
 
 namespace fw::service {
 
@@ -25,16 +24,8 @@ EmbeddedServer::~EmbeddedServer() {
 }
 
 void EmbeddedServer::run() {
-  using Clock = std::chrono::steady_clock;
-  const auto start = Clock::now();
-  while (!stop_) {
-    transport_->wait(5);
-    const auto updateStart = Clock::now();
-    server_->update(std::chrono::duration<double>(updateStart - start).count());
-    if (const double delay = server_->batchDelay(); delay > 0) {
-      std::this_thread::sleep_until(updateStart + std::chrono::duration<double>(delay));
-    }
-  }
+  ServerLoop loop(*transport_, *server_);
+  while (!stop_) loop.pass();
   server_->shutdown();
   transport_->drain(200);
 }

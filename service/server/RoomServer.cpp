@@ -48,7 +48,7 @@ void RoomServer::sendTo(const Client& client, const M& message, Delivery deliver
 
 template <class M>
 void RoomServer::sendToRoom(const Room& room, const Client* except, const M& message, Delivery delivery) {
-  if (room.members.size() == (except ? 1u : 0u)) return;
+  if (!hasReceivers(room, except)) return;
   // Encoded once, copied into each receiver's batch.
   scratch_.clear();
   if (!encodeOne(message, scratch_)) return;
@@ -57,6 +57,19 @@ void RoomServer::sendToRoom(const Room& room, const Client* except, const M& mes
     outbox_.add(member->peer, scratch_, delivery);
     ++stats_.messagesOut;
   }
+}
+
+template <class M>
+void RoomServer::relay(const Room& room, const Client* except, const M& message, Delivery delivery) {
+  ++stats_.relayed;
+  // A message nobody receives costs no datagram, so it does not count
+  // towards batching: a client alone in its room cannot turn it on.
+  if (hasReceivers(room, except)) ++fannedOut_;
+  sendToRoom(room, except, message, delivery);
+}
+
+bool RoomServer::hasReceivers(const Room& room, const Client* except) {
+  return room.members.size() > (except ? 1u : 0u);
 }
 
 void RoomServer::update(double now) {
@@ -71,10 +84,10 @@ void RoomServer::update(double now) {
   }
   // The relayed rate over 0.1 s windows decides whether the loop batches.
   if (now_ - rateWindowStart_ >= 0.1) {
-    const double rate = static_cast<double>(stats_.relayed - rateWindowMessages_) / (now_ - rateWindowStart_);
+    const double rate = static_cast<double>(fannedOut_ - rateWindowMessages_) / (now_ - rateWindowStart_);
     batching_ = config_.batchAbovePerSecond > 0 && rate > config_.batchAbovePerSecond;
     rateWindowStart_ = now_;
-    rateWindowMessages_ = stats_.relayed;
+    rateWindowMessages_ = fannedOut_;
   }
   if (now_ >= nextHousekeeping_) {
     nextHousekeeping_ = now_ + kHousekeepingInterval;
@@ -539,8 +552,7 @@ void RoomServer::relayCall(Client& client, RemoteCall& call) {
     ++stats_.refused;
     return;
   }
-  ++stats_.relayed;
-  sendToRoom(room, &client, RemoteCallRelay{client.actor, call.viewId, std::move(call.method), std::move(call.args)});
+  relay(room, &client, RemoteCallRelay{client.actor, call.viewId, std::move(call.method), std::move(call.args)});
 }
 
 void RoomServer::instantiate(Client& client, Instantiate& request) {
@@ -583,10 +595,9 @@ void RoomServer::instantiate(Client& client, Instantiate& request) {
   object.templateName = request.templateName;
   object.position = request.position;
   object.rotation = request.rotation;
-  ++stats_.relayed;
-  sendToRoom(room, &client,
-             InstantiateRelay{object.owner, request.viewId, std::move(request.templateName), request.position,
-                              request.rotation});
+  relay(room, &client,
+        InstantiateRelay{object.owner, request.viewId, std::move(request.templateName), request.position,
+                         request.rotation});
 }
 
 bool RoomServer::mayControl(const Client& client, const Room& room, std::uint32_t viewId) const {
@@ -617,8 +628,7 @@ void RoomServer::destroy(Client& client, std::uint32_t viewId) {
     room.destroyedSceneViews.insert(viewId);
   else
     room.objects.erase(viewId);
-  ++stats_.relayed;
-  sendToRoom(room, &client, DestroyRelay{client.actor, viewId});
+  relay(room, &client, DestroyRelay{client.actor, viewId});
 }
 
 void RoomServer::transform(Client& client, const TransformUpdate& update) {
@@ -631,8 +641,7 @@ void RoomServer::transform(Client& client, const TransformUpdate& update) {
     it->second.position = update.position;
     it->second.rotation = update.rotation;
   }
-  ++stats_.relayed;
-  sendToRoom(room, &client, TransformRelay{update.viewId, update.position, update.rotation}, Delivery::Unreliable);
+  relay(room, &client, TransformRelay{update.viewId, update.position, update.rotation}, Delivery::Unreliable);
 }
 
 void RoomServer::closeConnection(Client& client, std::int32_t actor) {
@@ -675,8 +684,7 @@ void RoomServer::requestOwnership(Client& client, std::uint32_t viewId) {
     return;
   }
   object.owner = client.actor;
-  ++stats_.relayed;
-  sendToRoom(room, nullptr, OwnershipChanged{viewId, 0, client.actor});
+  relay(room, nullptr, OwnershipChanged{viewId, 0, client.actor});
 }
 
 void RoomServer::fail(Client& client, Operation operation, FailureCode code, const std::string& message) {

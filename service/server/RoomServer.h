@@ -66,8 +66,9 @@ class RoomServer {
   const ServerStats& stats() const { return stats_; }
   // Seconds the caller's loop should let pass before the next update: the
   // batch interval while the relayed rate is above the batching threshold,
-  // otherwise 0 (update as soon as traffic arrives). Dropped messages do not
-  // count, so a throttled flooder cannot slow everyone else down.
+  // otherwise 0 (update as soon as traffic arrives). Only relayed messages
+  // that reach someone count: neither what a throttled flooder has dropped
+  // nor what it sends into a room of its own slows everyone else down.
   double batchDelay() const { return batching_ ? config_.batchInterval : 0.0; }
   const ServerConfig& config() const { return config_; }
 
@@ -160,6 +161,10 @@ class RoomServer {
 
   template <class M>
   void sendTo(const Client& client, const M& message, Delivery delivery = Delivery::Reliable);
+  // A client's message passed on to its room (counted as relayed).
+  template <class M>
+  void relay(const Room& room, const Client* except, const M& message, Delivery delivery = Delivery::Reliable);
+  static bool hasReceivers(const Room& room, const Client* except);
   template <class M>
   void sendToRoom(const Room& room, const Client* except, const M& message, Delivery delivery = Delivery::Reliable);
 
@@ -171,6 +176,7 @@ class RoomServer {
   double nextHousekeeping_ = 0;
   double rateWindowStart_ = 0;
   std::uint64_t rateWindowMessages_ = 0;
+  std::uint64_t fannedOut_ = 0;  // relayed messages that had a receiver
   bool batching_ = false;
   std::uint64_t roomSeq_ = 0;
   std::unordered_map<PeerId, std::unique_ptr<Client>> clients_;

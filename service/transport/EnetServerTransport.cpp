@@ -8,12 +8,18 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace fw::service {
 namespace {
 
 // What a graceful close carries; a timeout arrives with 0.
 constexpr enet_uint32 kClosedByPeer = 1;
+
+// Service calls per poll() that may find nothing to hand over (acknowledgements
+// and pings only) before it gives up on a socket that keeps filling: the pass
+// must end some time to send what it owes.
+constexpr int kMaxEmptyReads = 64;
 
 std::uintptr_t toTag(PeerId id) { return static_cast<std::uintptr_t>(id); }
 
@@ -96,8 +102,12 @@ bool EnetServerTransport::take(TransportEvent& event) {
     if (havePending_) {
       ev = pending_->event;
       havePending_ = false;
-    } else if (enet_host_service(host_, &ev, 0) <= 0) {
-      return false;
+    } else {
+      int got = enet_host_service(host_, &ev, 0);
+      // Up to 256 datagrams that carried no event were read; more may wait.
+      for (int reads = 1; got == 0 && reads < kMaxEmptyReads && socketReadable(); ++reads)
+        got = enet_host_service(host_, &ev, 0);
+      if (got <= 0) return false;
     }
     const auto id = static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(ev.peer ? ev.peer->data : nullptr));
     switch (ev.type) {
@@ -153,6 +163,23 @@ void EnetServerTransport::wait(int timeoutMs) {
     pending_->event = ev;
     havePending_ = true;
   }
+}
+
+bool EnetServerTransport::socketReadable() const {
+  enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+  return enet_socket_wait(host_->socket, &condition, 0) == 0 && (condition & ENET_SOCKET_WAIT_RECEIVE) != 0;
+}
+
+// Serviced without an event to fill, the library reads and acknowledges what
+// arrives and queues connects, messages and closes for poll().
+void EnetServerTransport::gatherUntil(std::chrono::steady_clock::time_point deadline) {
+  using namespace std::chrono;
+  for (;;) {
+    const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+    if (left < 1) break;
+    if (enet_host_service(host_, nullptr, static_cast<enet_uint32>(left)) < 0) break;
+  }
+  std::this_thread::sleep_until(deadline);
 }
 
 void EnetServerTransport::send(PeerId peer, std::span<const std::uint8_t> data, Delivery delivery) {

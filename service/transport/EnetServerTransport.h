@@ -10,6 +10,10 @@
 // the rest. Every packet sent is tallied against its peer until the library
 // lets go of it (acknowledged, or sent for unreliable ones), which is what
 // queuedBytes() reports.
+//
+// The library reads at most 256 datagrams per service call; poll() goes on
+// reading while the socket still holds more, so one pass never leaves
+// arrivals waiting in the kernel for the next.
 #pragma once
 
 #include "service/transport/Transport.h"
@@ -35,6 +39,7 @@ class EnetServerTransport : public ServerTransport {
 
   bool poll(TransportEvent& event) override;
   void wait(int timeoutMs) override;
+  void gatherUntil(std::chrono::steady_clock::time_point deadline) override;
   void send(PeerId peer, std::span<const std::uint8_t> data, Delivery delivery) override;
   void disconnect(PeerId peer) override;
   void cutOff(PeerId peer, std::uint8_t cause) override;
@@ -52,6 +57,7 @@ class EnetServerTransport : public ServerTransport {
   };
   EnetServerTransport() = default;
   bool take(TransportEvent& event);
+  bool socketReadable() const;
   void forget(PeerId peer);
 
   _ENetHost* host_ = nullptr;

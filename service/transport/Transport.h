@@ -8,11 +8,13 @@
 // stale messages but never reorders them. Received bytes are untrusted.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fw::service {
@@ -45,6 +47,10 @@ class ServerTransport {
   virtual bool poll(TransportEvent& event) = 0;
   // Sleeps until traffic may be waiting or timeoutMs passes (0: don't wait).
   virtual void wait(int timeoutMs) = 0;
+  // Lets arrivals gather until the deadline without handing them over yet:
+  // what comes in meanwhile is read and acknowledged, and poll() returns it
+  // afterwards. A transport without a socket of its own simply sleeps.
+  virtual void gatherUntil(std::chrono::steady_clock::time_point deadline) { std::this_thread::sleep_until(deadline); }
   virtual void send(PeerId peer, std::span<const std::uint8_t> data, Delivery delivery) = 0;
   // Closes the connection after what was already sent to it; the peer gets no
   // further events.

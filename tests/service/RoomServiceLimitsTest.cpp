@@ -12,6 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -344,11 +350,11 @@ TEST_F(RoomServiceLimits, BudgetsAndConnectionsArePerAddress) {
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(crowd[i]->closed);
 }
 
-TEST_F(RoomServiceLimits, OnlyRelayedMessagesTurnOnBatching) {
-  // Five clients, each in a room of its own, sending remote calls at a paced
-  // rate: just under twice their budget (throttled, not yet cut off), or
-  // within it. Either way 380 messages a second arrive; only the second
-  // relays them all.
+TEST_F(RoomServiceLimits, OnlyMessagesRelayedToSomeoneTurnOnBatching) {
+  // Clients, each in a room of its own, sending remote calls at a paced rate:
+  // just under twice their budget (throttled, not yet cut off), or within
+  // it. Either way 380 messages a second arrive; only where each room also
+  // holds a listener are they all passed on to someone.
   ServerConfig config;
   config.messagesPerSecond = 40;
   config.messageBurst = 8;  // room for a stalled loop's catch-up
@@ -357,11 +363,13 @@ TEST_F(RoomServiceLimits, OnlyRelayedMessagesTurnOnBatching) {
     const char* what;
     int senders;
     double ratePerSender;
+    bool listeners;
     bool batching;
   };
   const Case cases[] = {
-      {"throttled floods", 5, 76, false},
-      {"as much traffic, all of it relayed", 10, 38, true},
+      {"throttled floods", 5, 76, false, false},
+      {"as much traffic, all of it relayed into rooms of their own", 10, 38, false, false},
+      {"as much traffic, all of it relayed to a listener", 10, 38, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -375,6 +383,12 @@ TEST_F(RoomServiceLimits, OnlyRelayedMessagesTurnOnBatching) {
       senders.back()->send(CreateRoom{"room " + std::to_string(i), true, true, 0});
     }
     ASSERT_TRUE(waitFor([&] { return server_->stats().rooms == static_cast<std::size_t>(c.senders); }));
+    if (c.listeners) {
+      for (int i = 0; i < c.senders; ++i) raw().send(JoinRoom{"room " + std::to_string(i)});
+      ASSERT_TRUE(waitFor([&] {
+        return std::all_of(senders.begin(), senders.end(), [](RawEnetPeer* s) { return s->count<PlayerEntered>() == 1; });
+      }));
+    }
     bool batched = false;
     std::uint64_t sent = 0;
     const auto begin = Clock::now();
@@ -391,9 +405,31 @@ TEST_F(RoomServiceLimits, OnlyRelayedMessagesTurnOnBatching) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     for (RawEnetPeer* s : senders) EXPECT_FALSE(s->closed);
-    if (!c.batching) EXPECT_GT(server_->stats().throttled, 0u);
+    if (c.ratePerSender > config.messagesPerSecond) EXPECT_GT(server_->stats().throttled, 0u);
     EXPECT_EQ(batched, c.batching);
   }
+}
+
+TEST_F(RoomServiceLimits, OnePassReadsPastMoreDatagramsThanOneReadTakes) {
+  // More junk than one of the library's reads takes (it yields nothing to
+  // hand over), then a real message: the same pass still handles it.
+  startServer(ServerConfig{});
+  RawEnetPeer& sender = raw();
+  for (int i = 0; i < 20; ++i) pump();
+  const std::uint64_t before = server_->stats().messagesIn;
+  const int junk = socket(AF_INET, SOCK_DGRAM, 0);
+  ASSERT_GE(junk, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(transport_->port());
+  inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+  const std::uint8_t byte = 0xff;
+  for (int i = 0; i < 300; ++i) sendto(junk, &byte, 1, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+  close(junk);
+  sender.send(Ping{});
+  sender.transport->flush();
+  server_->update(seconds());
+  EXPECT_EQ(server_->stats().messagesIn, before + 1);
 }
 
 }  // namespace
