@@ -29,8 +29,19 @@ void CallObjek::Panggil() {
   view->rpc("panggilRPC");
 }
 
+void CallObjek::bringBack(SceneObject& item) {
+  CallPetasan = &item;
+  efekdipetasan = &item;
+  HidePetasanPanggil = item.getComponent<HideFireworks>();
+  if (callPending_) panggilRPC();
+}
+
 void CallObjek::panggilRPC() {
-  HidePetasanPanggil->stopRoutine("petasantimer");
+  // Another player may call before the room has told this peer which item
+  // it is; the call waits for bringBack().
+  callPending_ = !CallPetasan;
+  if (callPending_) return;
+  if (HidePetasanPanggil) HidePetasanPanggil->stopRoutine("petasantimer");
   CallPetasan->setActive(true);
   CallPetasan->transform().setPosition(lokasicall->transform().position());
 }

@@ -7,6 +7,10 @@
  *
  * Lives on a networked object (it sends through its networking view); the
  * calling effect template removes itself.
+ *
+ * Where the item is only known once the room says which it is (a player
+ * who has just joined), bringBack() names it; a "panggilRPC" that arrives
+ * before that is kept and carried out then, not lost.
  */
 #pragma once
 
@@ -30,9 +34,13 @@ class CallObjek : public Component {
 
   void onFirstFrame() override;
   void Panggil();
+  // The item the recall brings back from now on (with its stash, if any).
+  void bringBack(SceneObject& item);
 
  private:
   void panggilRPC();
+
+  bool callPending_ = false;  // called before this peer knew the item
 };
 
 }  // namespace fw

@@ -3,7 +3,6 @@
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "game/fireworks/CallObjek.h"
-#include "game/fireworks/HideFireworks.h"
 #include "game/net/ItemWiring.h"
 #include "game/player/PlayerRig.h"
 #include "service/engine/NetworkingService.h"
@@ -69,10 +68,7 @@ void SceneItemSpawner::RecallItemIs(int viewId) {
     world().log().warning("SceneItemSpawner: the recalled item " + std::to_string(viewId) + " is not here");
     return;
   }
-  SceneObject& item = view->object();
-  recall->CallPetasan = &item;
-  recall->efekdipetasan = &item;
-  recall->HidePetasanPanggil = item.getComponent<HideFireworks>();
+  recall->bringBack(view->object());
 }
 
 void SceneItemSpawner::wireRecallButton() {

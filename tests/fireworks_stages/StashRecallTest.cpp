@@ -126,5 +126,49 @@ TEST_F(Stash, RecallFromAnyPeerBringsTheItemBackOnEveryPeer) {
   EXPECT_EQ(a.count("Calling(Clone)"), 4);
 }
 
+TEST_F(Stash, ARecallBeforeThePeerKnowsTheItemIsCarriedOutOnceItDoes) {
+  Peer& a = join("Ann");
+  Peer& b = join("Bob");
+  for (Peer* p : {&a, &b}) {
+    stash(*p);
+    touch(*p, "Ground");
+  }
+  step(0.6);
+  // Bob has just joined: the room has not told him yet which item the recall is for.
+  CallObjek* bobs = nullptr;
+  {
+    World::Scope scope(*b.world);
+    bobs = b.world->findByName("Caller")->getComponent<CallObjek>();
+    bobs->CallPetasan = nullptr;
+    bobs->efekdipetasan = nullptr;
+    bobs->HidePetasanPanggil = nullptr;
+  }
+  {
+    World::Scope scope(*a.world);
+    a.world->findByName("Caller")->getComponent<CallObjek>()->Panggil();
+  }
+  step(0.3);
+  EXPECT_EQ(b.errors(), "");
+  EXPECT_FALSE(stash(b).object().activeSelf());
+  {
+    World::Scope scope(*b.world);
+    bobs->bringBack(stash(b).object());
+  }
+  for (Peer* p : {&a, &b}) {
+    SceneObject& item = stash(*p).object();
+    EXPECT_TRUE(item.activeSelf()) << p->world->options().name;
+    EXPECT_NEAR(glm::distance(item.transform().position(), Vec3(5, 2, 5)), 0.0f, 1e-4);
+  }
+  // Told again (as each new player enters), he does not call it back twice.
+  touch(b, "Ground");
+  {
+    World::Scope scope(*b.world);
+    stash(b).object().transform().setPosition({1, 1, 1});
+    bobs->bringBack(stash(b).object());
+  }
+  EXPECT_NEAR(glm::distance(stash(b).object().transform().position(), Vec3(1, 1, 1)), 0.0f, 1e-4);
+  EXPECT_EQ(a.errors() + b.errors(), "");
+}
+
 }  // namespace
 }  // namespace fw
