@@ -10,6 +10,7 @@
 #include "service/transport/EnetClientTransport.h"
 #include "service/transport/EnetServerTransport.h"
 
+#include <enet/enet.h>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -408,6 +409,60 @@ TEST_F(RoomServiceLimits, OnlyMessagesRelayedToSomeoneTurnOnBatching) {
     if (c.ratePerSender > config.messagesPerSecond) EXPECT_GT(server_->stats().throttled, 0u);
     EXPECT_EQ(batched, c.batching);
   }
+}
+
+// A bare ENet host without our transports' caps, to send what no client of
+// ours would.
+struct BareEnetHost {
+  ENetHost* host = enet_host_create(nullptr, 1, 2, 0, 0);
+  ENetPeer* peer = nullptr;
+  bool connected = false;
+  ~BareEnetHost() { enet_host_destroy(host); }
+  void service() {
+    ENetEvent ev;
+    while (enet_host_service(host, &ev, 0) > 0) {
+      if (ev.type == ENET_EVENT_TYPE_CONNECT) connected = true;
+      if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
+    }
+  }
+  void send(std::span<const std::uint8_t> bytes, Delivery delivery) {
+    const bool reliable = delivery == Delivery::Reliable;
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    ASSERT_EQ(enet_peer_send(peer, reliable ? 0 : 1, packet), 0);
+    enet_host_flush(host);
+  }
+};
+
+TEST_F(RoomServiceLimits, APacketLargerThanAnyMessageIsNeverGathered) {
+  // Sent in fragments, it is refused from the first one: the server never
+  // holds it whole, not even to find it malformed.
+  startServer(ServerConfig{});
+  BareEnetHost bare;
+  ASSERT_NE(bare.host, nullptr);
+  ENetAddress address{};
+  enet_address_set_host_ip(&address, "127.0.0.1");
+  address.port = transport_->port();
+  bare.peer = enet_host_connect(bare.host, &address, 2, 0);
+  ASSERT_TRUE(waitFor([&] {
+    bare.service();
+    return bare.connected && server_->stats().messagesIn == 0;
+  }));
+  bare.send(std::vector<std::uint8_t>(2 * limits::kMaxMessageBytes, 0x01), Delivery::Reliable);
+  waitFor([&] {
+    bare.service();
+    return false;
+  }, 0.1);
+  // The reliable channel now waits behind the refused fragments; the other
+  // one still gets through.
+  std::vector<std::uint8_t> hello;
+  ASSERT_TRUE(encodeOne(Hello{limits::kHelloMagic, limits::kProtocolVersion, "fireworks", "1", "bare"}, hello));
+  bare.send(hello, Delivery::Unreliable);
+  ASSERT_TRUE(waitFor([&] {
+    bare.service();
+    return server_->stats().messagesIn >= 1;
+  }));
+  EXPECT_EQ(server_->stats().malformed, 0u);
+  EXPECT_EQ(server_->stats().players, 1u);
 }
 
 TEST_F(RoomServiceLimits, OnePassReadsPastMoreDatagramsThanOneReadTakes) {
