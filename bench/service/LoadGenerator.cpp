@@ -5,12 +5,13 @@
 //
 //   fw-loadgen [--rooms 100] [--players 8] [--rate 36] [--transform-share 0.5]
 //              [--seconds 10] [--threads 8] [--idle N] [--server-binary PATH]
-//              [--server-config FILE] [--flooders N] [--flood-rate R]
+//              [--server-config FILE] [--flooders N] [--flood-rate R] [--quiet-first 1]
 //
 // --flooders N adds N clients, each alone in a room of its own, sending remote
 // calls at --flood-rate (default 550 a second: over the server's budget,
 // under the rate that cuts a client off). Compare the others' latency with
-// and without them.
+// and without them; --quiet-first 1 does both in one run on one server: the
+// others' latency first while the flooders keep still, then while they flood.
 //
 // --idle N connects N clients that send nothing but keep-alives, holds them
 // for --seconds and reports the server's memory per connection instead.
@@ -23,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <chrono>
@@ -57,6 +59,7 @@ struct Options {
   int idle = 0;
   int flooders = 0;
   double floodRate = 550;
+  bool quietFirst = false;
   std::string serverBinary = FW_SERVER_BINARY;
   std::string serverConfig;  // a settings file for the server, if any
 };
@@ -150,6 +153,8 @@ class Server {
 
 struct Counters {
   std::atomic<bool> measuring{false};
+  std::atomic<bool> measuringQuiet{false};  // latency only, before the flooders start
+  std::atomic<bool> flooding{true};
   std::atomic<std::uint64_t> relayedCalls{0};
   std::atomic<std::uint64_t> relayedTransforms{0};
   std::atomic<std::uint64_t> errors{0};
@@ -181,7 +186,9 @@ class SocketConnector : public ClientConnector {
 
 class LoadClient : public ClientListener {
  public:
-  LoadClient(const std::string& address, std::string room, Counters& counters, std::vector<std::uint32_t>& latencies)
+  // Latencies go to latencies[0] while measuring the quiet phase, [1] otherwise.
+  LoadClient(const std::string& address, std::string room, Counters& counters,
+             std::array<std::vector<std::uint32_t>, 2>& latencies)
       : room_(std::move(room)), counters_(counters), latencies_(latencies) {
     ClientSettings settings;
     settings.nickName = "load";
@@ -210,12 +217,15 @@ class LoadClient : public ClientListener {
     ++counters_.errors;
   }
   void onRemoteCall(const RemoteCallEvent& call) override {
-    if (call.local || !counters_.measuring) return;
-    ++counters_.relayedCalls;
+    if (call.local) return;
+    const bool quiet = counters_.measuringQuiet;
+    if (!quiet && !counters_.measuring) return;
+    if (!quiet) ++counters_.relayedCalls;
+    auto& sink = latencies_[quiet ? 0 : 1];
     if (!call.args.empty()) {
       if (const auto* sent = std::get_if<std::int32_t>(&call.args[0])) {
         const auto delta = static_cast<std::uint32_t>((microsNow() - *sent) & 0x7fffffff);
-        if (latencies_.size() < latencies_.capacity()) latencies_.push_back(delta);
+        if (sink.size() < sink.capacity()) sink.push_back(delta);
       }
     }
   }
@@ -246,7 +256,7 @@ class LoadClient : public ClientListener {
   SocketConnector connector_;
   std::string room_;
   Counters& counters_;
-  std::vector<std::uint32_t>& latencies_;
+  std::array<std::vector<std::uint32_t>, 2>& latencies_;
   std::unique_ptr<RoomClient> client_;
   std::uint32_t view_ = 0;
   float step_ = 0;
@@ -278,6 +288,8 @@ bool parse(int argc, char** argv, Options& o) {
       o.serverBinary = v;
     else if (key == "--server-config")
       o.serverConfig = v;
+    else if (key == "--quiet-first")
+      o.quietFirst = std::atoi(v) != 0;
     else
       return false;
   }
@@ -299,7 +311,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: fw-loadgen [--rooms M] [--players K] [--rate R] [--transform-share F] [--seconds S]\n"
                  "                  [--threads T] [--idle N] [--server-binary PATH] [--server-config FILE]\n"
-                 "                  [--flooders N] [--flood-rate R]\n");
+                 "                  [--flooders N] [--flood-rate R] [--quiet-first 1]\n");
     return 2;
   }
   rlimit files{};
@@ -326,12 +338,12 @@ int main(int argc, char** argv) {
   // server's doing, not this program's.
   const int floodThreads = clients > players ? 2 : 0;
   const int workerCount = o.threads + floodThreads;
-  std::vector<std::vector<std::uint32_t>> latencies(static_cast<std::size_t>(workerCount));
+  std::vector<std::array<std::vector<std::uint32_t>, 2>> latencies(static_cast<std::size_t>(workerCount));
   std::vector<std::thread> workers;
   for (int t = 0; t < workerCount; ++t) {
     workers.emplace_back([&, t] {
       auto& lat = latencies[static_cast<std::size_t>(t)];
-      lat.reserve(4'000'000 / static_cast<std::size_t>(workerCount));
+      for (auto& phase : lat) phase.reserve(4'000'000 / static_cast<std::size_t>(workerCount));
       std::vector<std::unique_ptr<LoadClient>> mine;
       std::vector<std::size_t> roomSize;  // each client's room when all are in
       std::vector<double> rate;
@@ -400,8 +412,9 @@ int main(int argc, char** argv) {
         const auto now = Clock::now();
         const double dt = std::chrono::duration<double>(now - last).count();
         last = now;
+        const bool still = floodWorker && !counters.flooding;
         for (std::size_t i = 0; i < mine.size(); ++i) {
-          due[i] += dt * rate[i];
+          due[i] += still ? 0.0 : dt * rate[i];
           bool any = false;
           while (due[i] >= 1.0) {
             due[i] -= 1.0;
@@ -431,7 +444,16 @@ int main(int argc, char** argv) {
   }
   const long rssConnected = server.rssKb();
   const std::uint64_t errorsAtStart = counters.errors;
+  const bool quietPhase = o.quietFirst && o.flooders > 0;
+  if (quietPhase) counters.flooding = false;
   go = true;
+  if (quietPhase) {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    counters.measuringQuiet = true;
+    std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
+    counters.measuringQuiet = false;
+    counters.flooding = true;
+  }
   // Settle into the rate; flooders first spend their burst allowance, which
   // the server relays in full (600 messages at 550/s against 300/s: 2.4 s).
   std::this_thread::sleep_for(std::chrono::seconds(o.flooders > 0 ? 4 : 1));
@@ -449,8 +471,11 @@ int main(int argc, char** argv) {
   stop = true;
   for (auto& w : workers) w.join();
 
-  std::vector<std::uint32_t> all;
-  for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
+  std::vector<std::uint32_t> all, quiet;
+  for (auto& l : latencies) {
+    quiet.insert(quiet.end(), l[0].begin(), l[0].end());
+    all.insert(all.end(), l[1].begin(), l[1].end());
+  }
   const double relayed = static_cast<double>(counters.relayedCalls + counters.relayedTransforms);
   std::printf("clients %d in %d rooms, %.0f msg/s each (%.0f%% transforms), %.1f s measured\n", clients,
               o.idle > 0 ? 0 : o.rooms, o.idle > 0 ? 0.0 : o.rate, o.transformShare * 100, wall);
@@ -463,6 +488,11 @@ int main(int argc, char** argv) {
               relayed / std::max(1.0, static_cast<double>(counters.datagramsReceived)));
   std::printf("relay latency of remote calls: p50 %.2f ms, p99 %.2f ms (%zu samples)\n", percentile(all, 0.5),
               percentile(all, 0.99), all.size());
+  if (quietPhase) {
+    const double quietP99 = percentile(quiet, 0.99);
+    std::printf("before the flooders started: p50 %.2f ms, p99 %.2f ms (%zu samples); flooded p99 is %.2f x quiet\n",
+                percentile(quiet, 0.5), quietP99, quiet.size(), percentile(all, 0.99) / std::max(1e-3, quietP99));
+  }
   std::printf("server CPU: %.0f%% of one core; memory: %ld KB before clients, %ld KB connected, %ld KB at end\n",
               100.0 * (cpu1 - cpu0) / wall, rssBefore, rssConnected, rssEnd);
   std::printf("server memory per connection: %.1f KB\n",
