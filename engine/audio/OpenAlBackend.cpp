@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 #include <cmath>
@@ -114,7 +115,11 @@ std::unique_ptr<OpenAlBackend> OpenAlBackend::open(const std::string& deviceName
                                : "the sound device \"" + deviceName + "\" could not be opened";
     return nullptr;
   }
-  d->context = alcCreateContext(d->device, nullptr);
+  // The device's own master-bus limiter, where the implementation has one
+  // (the capture path limits in our mixer): many bursts at once never clip.
+  const bool limiter = alcIsExtensionPresent(d->device, "ALC_SOFT_output_limiter") == ALC_TRUE;
+  const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+  d->context = alcCreateContext(d->device, limiter ? attributes : nullptr);
   if (!d->context || !alcMakeContextCurrent(d->context)) {
     error = "the sound device would not start (" + std::string(alcGetString(d->device, alcGetError(d->device))) + ")";
     return nullptr;

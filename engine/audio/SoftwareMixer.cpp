@@ -19,7 +19,7 @@ void balance(const VoiceMix& m, float master, float& left, float& right) {
 
 }  // namespace
 
-SoftwareMixer::SoftwareMixer(int outputRate) : outputRate_(outputRate) {
+SoftwareMixer::SoftwareMixer(int outputRate) : outputRate_(outputRate), limiter_(outputRate) {
   voices_.reserve(256);
   free_.reserve(256);
 }
@@ -181,9 +181,11 @@ void SoftwareMixer::mix(float* out, int frames) {
       release(i);
     }
   }
+  limiter_.process(out, frames);
 }
 
 void SoftwareMixer::skip(int frames) {
+  limiter_.reset();
   for (uint32_t i = 0; i < voices_.size(); ++i) {
     Voice& v = voices_[i];
     if (!v.active) continue;

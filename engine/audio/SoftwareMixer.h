@@ -3,6 +3,8 @@
  * into a stereo float buffer at the output rate, mono voices placed left or
  * right by their direction (balance: centred is full level on both sides).
  * Gain and balance changes glide over one mixed block so nothing clicks.
+ * The sum goes through the master bus's limiter (MasterLimiter), so a crowd
+ * of bursts never clips.
  * No Doppler shift: the voices' velocities are ignored here.
  *
  * The capture backend mixes with it; the null backend only moves the voices'
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
+#include "engine/audio/MasterLimiter.h"
 
 namespace fw {
 
@@ -62,6 +65,7 @@ class SoftwareMixer : public AudioBackend {
 
   int outputRate_;
   float masterGain_ = 1;
+  MasterLimiter limiter_;
   int active_ = 0;
   std::vector<Voice> voices_;
   std::vector<uint32_t> free_;

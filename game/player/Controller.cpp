@@ -73,7 +73,9 @@ void Controller::setLookAngles(float yaw, float pitch) {
   }
 }
 
-void Controller::PlayFootstep() { FootstepPlayer->PlayRandom(); }
+void Controller::PlayFootstep() {
+  if (FootstepPlayer) FootstepPlayer->PlayRandom();
+}
 
 void Controller::onCreate() { world().state<ControllerInstance>().last = this; }
 
@@ -91,6 +93,16 @@ void Controller::onFirstFrame() {
   m_HorizontalAngle = object().transform().localEulerAngles().y;
   if (bl_MobileButton* aim = bl_MobileInput::Button("Aim"))
     aimListener_ = aim->AddOnClickListener([this] { ToogleAim(); });
+  // On its own object the animator calls the method itself.
+  if (animator && &animator->object() != &object() && !footstepListener_) {
+    footstepListener_ = animator->addEventListener([this](const std::string& name) {
+      if (name == "PlayFootstep" && isActiveAndEnabled()) PlayFootstep();
+    });
+  }
+}
+
+void Controller::onDestroy() {
+  if (animator && footstepListener_) animator->removeEventListener(*footstepListener_);
 }
 
 void Controller::onDisable() {

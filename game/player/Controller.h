@@ -13,6 +13,9 @@
  *   Controller* me = Controller::Instance();    // the last one made on this peer
  *   if (me->Grounded()) ... me->Speed() ...     // 1 = walking at full stick
  *
+ * The body animator's walking cycle raises "PlayFootstep" twice per cycle;
+ * the controller plays a random step for each.
+ *
  * Grounding has a grace time: the player counts as grounded until the mover
  * has reported no ground for 0.5 s, which bridges steps and bumps; gravity
  * (10, fall speed capped at 10) applies all the time. In the air the pace
@@ -82,6 +85,7 @@ class Controller : public Component {
   void onFirstFrame() override;
   void onFrame() override;
   void onDisable() override;
+  void onDestroy() override;
 
  private:
   void CrounchController(float dt);
@@ -100,6 +104,9 @@ class Controller : public Component {
   float m_SpeedAtJump = 0;
   std::optional<ListenerId> aimListener_;
   std::optional<ListenerId> crouchListener_;  // nothing adds it; removed if it ever is
+  // The body's animator lives on a child object, whose components alone its
+  // timed events would reach: the controller listens for its footsteps.
+  std::optional<int> footstepListener_;
 };
 
 }  // namespace fw

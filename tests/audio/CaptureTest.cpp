@@ -3,6 +3,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/MasterLimiter.h"
 #include "engine/core/World.h"
 #include "tests/audio/AudioTestSupport.h"
 
@@ -11,6 +12,8 @@ namespace {
 
 constexpr double kDt = 1.0 / 60;
 constexpr double kFrame = 1.0 / 48000;
+// The master bus's limiter holds the output back by its look-ahead.
+constexpr double kLimiterDelay = MasterLimiter::kLookAhead * kFrame;
 
 // Plays its source after a wait, the way the fireworks hold a sound back by its travel time.
 class DelayedPlay : public Component {
@@ -125,7 +128,7 @@ TEST_F(Capture, SwitchingTheListenerOffSilencesTheView) {
   const auto c = finish();
   ASSERT_TRUE(c);
   EXPECT_NEAR(test::peakIn(*c, 0.1, 0.5), 0.5f, 0.01f);
-  EXPECT_LT(test::peakIn(*c, 0.5 + 2 * kDt, 1.0), 1e-4);
+  EXPECT_LT(test::peakIn(*c, 0.5 + 2 * kDt + kLimiterDelay, 1.0), 1e-4);
   EXPECT_NEAR(test::peakIn(*c, 1.0 + 2 * kDt, 1.5), 0.5f, 0.01f);
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 
+#include "engine/core/EventTrace.h"
 #include "engine/core/World.h"
 #include "engine/physics/RigidBody.h"
 #include "game/fireworks/GrenadeGas.h"
@@ -127,6 +128,27 @@ TEST_F(VillagePlay, WalkPickUpThrowLightAndBurst) {
   for (int i = 0; i < 600 && fireworkRef; ++i) frames(1);
   EXPECT_FALSE(fireworkRef);
   EXPECT_NE(world->findByName("ExplosionPetasan(Clone)"), nullptr);
+  EXPECT_EQ(errors(), 0);
+}
+
+// The walking body raises its footsteps: steps sound while the stick is held
+// and stop once the player stands.
+TEST_F(VillagePlay, FootstepsSoundWhileWalkingAndStopWhenStanding) {
+  int steps = 0;
+  world->trace().addListener([&](const EventTrace::Fields& line) {
+    if (line.value("ev", "") == "sound" && line.value("clip", "").find("footstep") != std::string::npos) ++steps;
+  });
+  frames(60);
+  EXPECT_EQ(steps, 0) << "steps while standing";
+  stick->inputVector = Vec3(0, 0, 0.8f);
+  frames(120);  // two seconds: a step every 0.3 s
+  EXPECT_GE(steps, 5);
+  EXPECT_LE(steps, 8);
+  stick->inputVector = Vec3(0);
+  frames(30);  // the walk fades into standing
+  const int walked = steps;
+  frames(120);
+  EXPECT_EQ(steps, walked) << "steps while standing";
   EXPECT_EQ(errors(), 0);
 }
 
