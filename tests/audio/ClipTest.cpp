@@ -140,7 +140,9 @@ TEST(GameSounds, EveryShippedSoundDecodesAndIsAudible) {
     const auto clip = AudioClip::load(entry.path(), error);
     ASSERT_TRUE(clip) << error;
     EXPECT_GT(clip->length(), 0.04);
-    EXPECT_LT(clip->length(), 6.0);
+    // Short effects, but for the ambience loops laid under a whole scene.
+    const bool ambience = entry.path().filename().string().find("ambience") != std::string::npos;
+    EXPECT_LT(clip->length(), ambience ? 30.0 : 6.0);
     EXPECT_GT(clip->peak(), 0.3f);
     EXPECT_LT(clip->peak(), 0.999f);
     ++count;

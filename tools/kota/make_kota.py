@@ -296,6 +296,10 @@ def body(mass, drag=None, angular=None):
     return b
 
 
+NIGHT_AMBIENCE = {"type": "AudioSource", "clip": "sounds/night_ambience.ogg", "playOnAwake": True, "loop": True,
+                  "volume": 0.22, "spatialBlend": 0}
+
+
 def obj(name, pos=None, rot=None, comps=None, children=None, tag=None, scale=None):
     o = {"name": name}
     if tag:
@@ -560,6 +564,8 @@ def ground():
         "fogColor": [0.05, 0.06, 0.13, 1],
         "ambientSky": [0.24, 0.26, 0.4, 1], "ambientGround": [0.1, 0.09, 0.1, 1]}]))
     add(obj("Moon", None, [40, -35, 0], [{"type": "DirectionalLight", "intensity": 0.5, "color": [0.75, 0.8, 1, 1]}]))
+    # Wind, crickets and fireworks far off, heard everywhere, so the night is never silent.
+    add(obj("NightAmbience", None, None, [NIGHT_AMBIENCE]))
     add(obj("Streets", [0, -0.5, 0], None, [mr(box(326, 1, 326), ASPHALT), boxcol([326, 1, 326])], tag="Terrain"))
     add(obj("Outskirts", [0, -0.56, 0], None, [mr(box(900, 1, 900), FIELD), boxcol([900, 1, 900])], tag="Terrain"))
     # The city wall keeps players and props in.

@@ -21,6 +21,14 @@ Sound bang(uint64_t seed, float size) {
   return s;
 }
 
+// A shell's low boom: the thud of the bursting charge, a falling sub tone
+// and a rumble that rolls on for a second. Crackles come after it.
+void addBoom(Sound& s, Noise& n, float gain) {
+  addTone(s, 0, 1.4f, 64 + n.uniform(-6, 6), 30, 0.5f, gain, 0.004f, 0.32f);
+  addNoiseHit(s, n, 0, 0, 220, 1.1f * gain, 0.006f, 0.45f);
+  addNoiseHit(s, n, 0, 0, 1200, 0.35f * gain, 0.001f, 0.05f);  // the thud's edge
+}
+
 Sound crackle(uint64_t seed, int count, float span) {
   Noise n(seed);
   Sound s(span + 0.2f);
@@ -80,12 +88,13 @@ std::vector<Recipe> makeRecipes() {
   r.push_back({"crackle_burst_2.ogg", [] { return crackle(202, 140, 2.0f); }});
   r.push_back({"sparkle_burst.ogg", [] {
                  Noise n(203);
-                 Sound s(2.2f);
-                 addCrackles(s, n, 0, 2.0f, 320, 0.5f, 5000, 0.0008f);
+                 Sound s(2.5f);
+                 addBoom(s, n, 0.9f);
+                 addCrackles(s, n, 0.3f, 2.0f, 320, 0.5f, 5000, 0.0008f);
                  Biquad bp(Biquad::Kind::BandPass, 6500, 1.5f, s.rate);
                  for (size_t i = 0; i < s.frames(); ++i) {  // the sizzle under the sparks
                    const float t = float(i) / float(s.rate);
-                   s.at(i) += 0.25f * bp.process(n.white()) * fadeInOut(t, 0.05f, 1.2f, 2.1f);
+                   s.at(i) += 0.25f * bp.process(n.white()) * fadeInOut(t - 0.3f, 0.05f, 1.2f, 2.1f);
                  }
                  normalize(s, 0.85f);
                  return s;
@@ -123,10 +132,12 @@ std::vector<Recipe> makeRecipes() {
   r.push_back({"rocket_burst.ogg", [] {
                  Noise n(303);
                  Sound s = bang(303, 1.3f);
-                 Sound tail(2.6f);
-                 for (size_t i = 0; i < s.frames() && i < tail.frames(); ++i) tail.at(i) = s.at(i);
+                 Sound tail(2.8f);
+                 for (size_t i = 0; i < s.frames() && i < tail.frames(); ++i) tail.at(i) = 0.6f * s.at(i);
+                 addBoom(tail, n, 1.0f);
                  addNoiseHit(tail, n, 0.05f, 0, 700, 0.25f, 0.05f, 0.5f);
-                 addCrackles(tail, n, 0.35f, 1.8f, 70, 0.35f, 1500, 0.002f);
+                 addCrackles(tail, n, 0.45f, 1.8f, 70, 0.35f, 1500, 0.002f);
+                 removeDc(tail);
                  normalize(tail, 0.95f);
                  return tail;
                }});
@@ -153,13 +164,16 @@ std::vector<Recipe> makeRecipes() {
                  return s;
                }});
   r.push_back({"lighter_flame.ogg", [] {
+                 // A steady roar that loops: no fade in or out (the source loops it
+                 // while the flame burns), a slow flutter, the end blended into the start.
                  Noise n(403);
-                 Sound s(1.0f);
-                 OnePole lp(1200, s.rate), hp(150, s.rate);
+                 Sound s(2.3f);
+                 OnePole lp(1200, s.rate), hp(150, s.rate), flutter(3, s.rate);
                  for (size_t i = 0; i < s.frames(); ++i) {
-                   const float t = float(i) / float(s.rate);
-                   s.at(i) = fadeInOut(t, 0.05f, 0.3f, 1.0f) * hp.highpass(lp.lowpass(n.white()));
+                   const float wobble = 0.85f + 0.15f * flutter.lowpass(n.white() * 6);
+                   s.at(i) = wobble * hp.highpass(lp.lowpass(n.white()));
                  }
+                 makeLoop(s, 0.3f);
                  normalize(s, 0.5f);
                  return s;
                }});
@@ -311,6 +325,45 @@ std::vector<Recipe> makeRecipes() {
                                    0.08 * std::sin(2 * std::numbers::pi * 360 * t));
                  }
                  normalize(s, 0.4f);
+                 return s;
+               }});
+  r.push_back({"night_ambience.ogg", [] {
+                 // A quiet night that loops: wind through the streets, crickets in
+                 // the grass, and now and then fireworks far away.
+                 Noise n(951);
+                 Sound s(24.0f, 44100, 2);
+                 for (int c = 0; c < 2; ++c) {
+                   OnePole low(260, s.rate), gust(0.15f, s.rate);
+                   Biquad hiss(Biquad::Kind::BandPass, 900, 0.6f, s.rate);
+                   for (size_t i = 0; i < s.frames(); ++i) {
+                     const float strength = 0.5f + 0.5f * std::clamp(gust.lowpass(n.white() * 40), -1.0f, 1.0f);
+                     s.at(i, c) += strength * (0.8f * low.lowpass(n.white()) + 0.05f * hiss.process(n.white()));
+                   }
+                 }
+                 // Crickets: chirps of three pulses at 4.6 kHz, each side its own insects.
+                 for (int c = 0; c < 2; ++c) {
+                   for (float t = n.uniform(0, 0.5f); t < 23.5f; t += n.uniform(0.5f, 1.4f)) {
+                     const double f = 4500 + n.uniform(0, 300);
+                     for (int p = 0; p < 3; ++p) {
+                       const float start = t + 0.045f * float(p);
+                       const size_t from = size_t(start * float(s.rate)), count = size_t(0.04f * float(s.rate));
+                       for (size_t k = 0; k < count && from + k < s.frames(); ++k) {
+                         const float u = float(k) / float(s.rate);
+                         s.at(from + k, c) += 0.05f * hit(u, 0.004f, 0.008f) *
+                                              float(std::sin(2 * std::numbers::pi * f * double(k) / s.rate));
+                       }
+                     }
+                   }
+                 }
+                 // Distant fireworks: low dull thumps and a faint crackle, both sides.
+                 for (float t = 2.0f; t < 22.0f; t += n.uniform(3.5f, 7.0f)) {
+                   addTone(s, t, 1.2f, 55, 35, 0.4f, 0.12f, 0.01f, 0.3f);
+                   addNoiseHit(s, n, t, 0, 300, 0.15f, 0.01f, 0.4f);
+                   addCrackles(s, n, t + 0.3f, 1.2f, 25, 0.015f, 2500, 0.002f);
+                 }
+                 makeLoop(s, 1.5f);
+                 removeDc(s);
+                 normalize(s, 0.4f);  // the scenes play it quietly
                  return s;
                }});
   return r;
