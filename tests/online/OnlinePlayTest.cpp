@@ -388,4 +388,54 @@ TEST_F(OnlinePlay, FailuresEndTheProgramWithALineAndACode) {
   EXPECT_EQ(host.stop(), 0) << host.output();
 }
 
+
+// Two players in a room through the real keys and panels: the guest says a
+// line with the chat keys, and the host sees it under the name the server
+// vouches for (typed tags stay text); the host's player list holds both;
+// the host kicks the guest by nick name, who lands in "KickPlayer", and the
+// host's list is down to one.
+TEST_F(OnlinePlay, AChatLineReachesTheHostWhoSeesBothListedAndKicksTheGuest) {
+  const std::string server = startServer();
+  ASSERT_FALSE(server.empty()) << server_->output();
+  Program& ann = game("Ann", {"--join", "Evening", "--server", server, "--script", FW_KICK_SCENARIO});
+  const Lines annJoined = waitForLine("Ann", [](const Json& l) { return isService(l, "joined_room"); });
+  ASSERT_GE(find(annJoined, [](const Json& l) { return isService(l, "joined_room"); }), 0) << ann.output();
+  Program& bob = game("Bob", {"--join", "Evening", "--server", server, "--script", FW_CHAT_SCENARIO});
+  const Lines b = waitForLine("Bob", [](const Json& l) { return l["ev"] == "scene_loaded" && l["scene"] == "KickPlayer"; });
+  ASSERT_GE(find(b, [](const Json& l) { return l["ev"] == "scene_loaded" && l["scene"] == "KickPlayer"; }), 0)
+      << bob.output();
+  const int bobActor = b[size_t(find(b, [](const Json& l) { return isService(l, "joined_room"); }))]["actor"];
+  const Lines a = waitForLine("Ann", [&](const Json& l) { return isService(l, "player_left") && l["actor"] == bobActor; });
+  EXPECT_EQ(ann.waitForExit(), 0) << ann.output();
+  // A --join game that is removed from its room ends as a lost connection,
+  // with the host's reason.
+  EXPECT_EQ(bob.waitForExit(), 1) << bob.output();
+  EXPECT_NE(bob.output().find("removed from the room by its host"), std::string::npos) << bob.output();
+  const int annActor = a[size_t(find(a, [](const Json& l) { return isService(l, "joined_room"); }))]["actor"];
+
+  for (const Lines* t : {&a, &b}) {
+    SCOPED_TRACE(t == &a ? "the host" : "the guest");
+    const int said = find(*t, [&](const Json& l) { return l["ev"] == "chat_line" && l["sender"] == bobActor; });
+    ASSERT_GE(said, 0) << "the line never arrived";
+    EXPECT_EQ((*t)[size_t(said)]["name"], "Bob");
+    EXPECT_EQ((*t)[size_t(said)]["text"], "hello <b>all</b>");
+    for (const Json& l : *t)
+      if (l["ev"] == "step") EXPECT_EQ(l["ok"], true) << l.dump();
+    EXPECT_EQ(complaintsIn(*t), t == &a ? "" : "warning: networking: disconnected (disconnect_by_disconnect_message): "
+                                                 "removed from the room by its host\n");
+  }
+  const int both = find(a, [&](const Json& l) {
+    return l["ev"] == "player_list" && l["actors"] == Json::array({annActor, bobActor}) &&
+           l["names"] == Json::array({"Ann", "Bob"});
+  });
+  ASSERT_GE(both, 0) << "the host's list never held both";
+  const int kicked = find(a, [](const Json& l) { return l["ev"] == "log" && l["text"] == "Closing connection for Bob"; });
+  ASSERT_GE(kicked, both);
+  EXPECT_GE(find(a, [&](const Json& l) { return l["ev"] == "player_list" && l["actors"] == Json::array({annActor}); },
+                 kicked),
+            0)
+      << "the guest's row stayed";
+  EXPECT_EQ(server_->stop(), 0) << server_->output();
+}
+
 }  // namespace
