@@ -41,7 +41,7 @@ void RoomChat::onFirstFrame() {
 
 void RoomChat::onFrame() {
   // Polled also while typing, so a press then is used up and does nothing.
-  if (bl_MobileInput::GetButtonDown("chatType") && !isChatting) {
+  if (bl_MobileInput::GetButtonDownEachTap("chatType") && !isChatting) {
     isChatting = true;
     chatInput.clear();
   }
@@ -77,7 +77,9 @@ void RoomChat::onGui() {
     box.fontSize = 25;
     box.normal.textColor = Color::white();
     chatInput = Gui::textField({60, 130, 400, 40}, chatInput, kMaxLineLength, box);
-    Gui::focusControl("ChatField");
+    // Once typing has ended the field lets the keyboard go; kept focused, it
+    // would hold the keys (and keep the desktop bindings off) for good.
+    Gui::focusControl(isChatting ? "ChatField" : "");
   }
 
   for (size_t i = 0; i < chatMessages.size(); ++i) {

@@ -23,7 +23,8 @@ class MobileButtonTest : public InputWorld {
   bl_MobileButton& button(const std::string& name, const std::string& extra = "") {
     return *make(name, buttonJson(name, extra)).getComponent<bl_MobileButton>();
   }
-  // D pointer down, U pointer up, p pressed-poll, r released-poll, h held-poll.
+  // D pointer down, U pointer up, p pressed-poll, r released-poll, h held-poll,
+  // e the pressed-poll that reads releases too.
   // Returns the answers of the polls, one letter per poll: t or f.
   std::string run(bl_MobileButton& b, const std::string& script) {
     std::string answers;
@@ -34,6 +35,7 @@ class MobileButtonTest : public InputWorld {
         case 'p': answers += bl_MobileInput::GetButtonDown(b.ButtonName) ? 't' : 'f'; break;
         case 'r': answers += bl_MobileInput::GetButtonUp(b.ButtonName) ? 't' : 'f'; break;
         case 'h': answers += bl_MobileInput::GetButton(b.ButtonName) ? 't' : 'f'; break;
+        case 'e': answers += bl_MobileInput::GetButtonDownEachTap(b.ButtonName) ? 't' : 'f'; break;
       }
     }
     return answers;
@@ -102,6 +104,9 @@ TEST_F(MobileButtonTest, PressSequencesAcrossFrames) {
       {"kept click flag swallows the next press", "DpUDpp", "tff"},
       // A released-poll in between clears the flag.
       {"released-poll clears the kept flag", "DpUrDp", "ttt"},
+      // Quick taps polled once a frame: each is reported once.
+      {"each tap", "DeUeDeUeee", "tftfff"},
+      {"held over frames", "DeeeUeDe", "tffft"},
   };
   int n = 0;
   for (const Case& c : cases) {

@@ -390,7 +390,8 @@ TEST_F(OnlinePlay, FailuresEndTheProgramWithALineAndACode) {
 
 
 // Two players in a room through the real keys and panels: the guest says a
-// line with the chat keys, and the host sees it under the name the server
+// line with the chat keys and one with the on-screen buttons, and the host
+// sees them under the name the server
 // vouches for (typed tags stay text); the host's player list holds both;
 // the host kicks the guest by nick name, who lands in "KickPlayer", and the
 // host's list is down to one.
@@ -419,6 +420,8 @@ TEST_F(OnlinePlay, AChatLineReachesTheHostWhoSeesBothListedAndKicksTheGuest) {
     ASSERT_GE(said, 0) << "the line never arrived";
     EXPECT_EQ((*t)[size_t(said)]["name"], "Bob");
     EXPECT_EQ((*t)[size_t(said)]["text"], "hello <b>all</b>");
+    const int again = find(*t, [&](const Json& l) { return l["ev"] == "chat_line" && l["text"] == "and again"; }, said);
+    EXPECT_GE(again, 0) << "the on-screen buttons' line never arrived";
     for (const Json& l : *t)
       if (l["ev"] == "step") EXPECT_EQ(l["ok"], true) << l.dump();
     EXPECT_EQ(complaintsIn(*t), t == &a ? "" : "warning: networking: disconnected (disconnect_by_disconnect_message): "
