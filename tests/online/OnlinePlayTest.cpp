@@ -422,8 +422,11 @@ TEST_F(OnlinePlay, AChatLineReachesTheHostWhoSeesBothListedAndKicksTheGuest) {
     EXPECT_EQ((*t)[size_t(said)]["text"], "hello <b>all</b>");
     const int again = find(*t, [&](const Json& l) { return l["ev"] == "chat_line" && l["text"] == "and again"; }, said);
     EXPECT_GE(again, 0) << "the on-screen buttons' line never arrived";
-    for (const Json& l : *t)
-      if (l["ev"] == "step") EXPECT_EQ(l["ok"], true) << l.dump();
+    for (const Json& l : *t) {
+      if (l["ev"] == "step") {
+        EXPECT_EQ(l["ok"], true) << l.dump();
+      }
+    }
     EXPECT_EQ(complaintsIn(*t), t == &a ? "" : "warning: networking: disconnected (disconnect_by_disconnect_message): "
                                                  "removed from the room by its host\n");
   }
