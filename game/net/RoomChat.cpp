@@ -35,7 +35,8 @@ void RoomChat::onFirstFrame() {
   const bool online = !NetworkingService::of(world()).offlineMode();
   switchObject(chatobject, world(), "Chat", online);
   switchObject(playerlistobject, world(), "PlayerList", online);
-  diskonekscript = Ref<RecoverFromUnexpectedDisconnectSample>(object().getComponent<RecoverFromUnexpectedDisconnectSample>());
+  diskonekscript =
+      Ref<RecoverFromUnexpectedDisconnectSample>(object().getComponent<RecoverFromUnexpectedDisconnectSample>());
   if (RecoverFromUnexpectedDisconnectSample* recovery = diskonekscript.get()) recovery->setEnabled(online);
 }
 
@@ -61,8 +62,8 @@ void RoomChat::onGui() {
     // the desktop bindings (Return -> "enterchat") are off so typing cannot
     // press buttons.
     GuiEvent& event = Gui::currentEvent();
-    const bool returnKey = event.type == GuiEventType::KeyDown && event.key == UiKey::Return &&
-                           Gui::nameOfFocusedControl() == "ChatField";
+    const bool returnKey =
+        event.type == GuiEventType::KeyDown && event.key == UiKey::Return && Gui::nameOfFocusedControl() == "ChatField";
     const bool released = bl_MobileInput::GetButtonUp("enterchat");
     if (released || returnKey) {
       if (returnKey) event.use();
@@ -102,9 +103,8 @@ void RoomChat::SendChat(ActorArg /*claimedSender*/, std::string message) {
   line.message = utf8::prefix(utf8::sanitizeTyped(message), kMaxLineLength);
   line.timer = kLineSeconds;
   if (world().trace().enabled()) {
-    world().trace().emit("chat_line", {{"sender", sender ? sender->actorNumber() : 0},
-                                       {"name", line.sender},
-                                       {"text", line.message}});
+    world().trace().emit(
+        "chat_line", {{"sender", sender ? sender->actorNumber() : 0}, {"name", line.sender}, {"text", line.message}});
   }
   chatMessages.insert(chatMessages.begin(), std::move(line));
   if (chatMessages.size() > kMaxLines) chatMessages.pop_back();

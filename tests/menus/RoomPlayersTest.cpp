@@ -126,12 +126,11 @@ TEST_F(RoomPlayers, OnlyTheHostKicksAndOnlyTheFirstOtherPlayerOfExactlyThatName)
     bool tried;   // "Kicking ..." logged
   };
   const Case cases[] = {
-      {"Ann", "Bob", 2, true},   // the first of two namesakes
-      {"Ann", "bob", 0, false},  // case-sensitive
-      {"Ann", "Bob ", 0, false},  // not trimmed
-      {"Ann", "", 0, false},
-      {"Ann", "Ann", 0, false},  // never oneself
-      {"Cid", "Ann", 0, true},   // not the host: nothing sent
+      {"Ann", "Bob", 2, true},                              // the first of two namesakes
+      {"Ann", "bob", 0, false},                             // case-sensitive
+      {"Ann", "Bob ", 0, false},                            // not trimmed
+      {"Ann", "", 0, false},     {"Ann", "Ann", 0, false},  // never oneself
+      {"Cid", "Ann", 0, true},                              // not the host: nothing sent
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.who) + " kicks \"" + c.typed + "\"");
@@ -300,7 +299,9 @@ TEST_F(RoomPlayers, OtherPlayersCopiesShowTheOwnersNameFacingTheViewAndLoseTheOw
   };
   SceneObject& own = copyOf(ann);
   SceneObject& seen = copyOf(bob);
-  const auto tagOf = [](SceneObject& player) { return player.transform().find("NameTag")->object().getComponent<TextMesh>(); };
+  const auto tagOf = [](SceneObject& player) {
+    return player.transform().find("NameTag")->object().getComponent<TextMesh>();
+  };
   EXPECT_EQ(tagOf(own)->text, "") << "the owner's copy keeps the template's text";
   EXPECT_EQ(tagOf(seen)->text, "Ann");
   EXPECT_TRUE(own.transform().find("Panels")->object().activeSelf());

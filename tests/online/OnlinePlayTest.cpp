@@ -388,7 +388,6 @@ TEST_F(OnlinePlay, FailuresEndTheProgramWithALineAndACode) {
   EXPECT_EQ(host.stop(), 0) << host.output();
 }
 
-
 // Two players in a room through the real keys and panels: the guest says a
 // line with the chat keys and one with the on-screen buttons, and the host
 // sees them under the name the server
@@ -402,11 +401,13 @@ TEST_F(OnlinePlay, AChatLineReachesTheHostWhoSeesBothListedAndKicksTheGuest) {
   const Lines annJoined = waitForLine("Ann", [](const Json& l) { return isService(l, "joined_room"); });
   ASSERT_GE(find(annJoined, [](const Json& l) { return isService(l, "joined_room"); }), 0) << ann.output();
   Program& bob = game("Bob", {"--join", "Evening", "--server", server, "--script", FW_CHAT_SCENARIO});
-  const Lines b = waitForLine("Bob", [](const Json& l) { return l["ev"] == "scene_loaded" && l["scene"] == "KickPlayer"; });
+  const Lines b =
+      waitForLine("Bob", [](const Json& l) { return l["ev"] == "scene_loaded" && l["scene"] == "KickPlayer"; });
   ASSERT_GE(find(b, [](const Json& l) { return l["ev"] == "scene_loaded" && l["scene"] == "KickPlayer"; }), 0)
       << bob.output();
   const int bobActor = b[size_t(find(b, [](const Json& l) { return isService(l, "joined_room"); }))]["actor"];
-  const Lines a = waitForLine("Ann", [&](const Json& l) { return isService(l, "player_left") && l["actor"] == bobActor; });
+  const Lines a =
+      waitForLine("Ann", [&](const Json& l) { return isService(l, "player_left") && l["actor"] == bobActor; });
   EXPECT_EQ(ann.waitForExit(), 0) << ann.output();
   // A --join game that is removed from its room ends as a lost connection,
   // with the host's reason.
@@ -420,26 +421,30 @@ TEST_F(OnlinePlay, AChatLineReachesTheHostWhoSeesBothListedAndKicksTheGuest) {
     ASSERT_GE(said, 0) << "the line never arrived";
     EXPECT_EQ((*t)[size_t(said)]["name"], "Bob");
     EXPECT_EQ((*t)[size_t(said)]["text"], "hello <b>all</b>");
-    const int again = find(*t, [&](const Json& l) { return l["ev"] == "chat_line" && l["text"] == "and again"; }, said);
+    const int again = find(
+        *t, [&](const Json& l) { return l["ev"] == "chat_line" && l["text"] == "and again"; }, said);
     EXPECT_GE(again, 0) << "the on-screen buttons' line never arrived";
     for (const Json& l : *t) {
       if (l["ev"] == "step") {
         EXPECT_EQ(l["ok"], true) << l.dump();
       }
     }
-    EXPECT_EQ(complaintsIn(*t), t == &a ? "" : "warning: networking: disconnected (disconnect_by_disconnect_message): "
-                                                 "removed from the room by its host\n");
+    EXPECT_EQ(complaintsIn(*t), t == &a ? ""
+                                        : "warning: networking: disconnected (disconnect_by_disconnect_message): "
+                                          "removed from the room by its host\n");
   }
   const int both = find(a, [&](const Json& l) {
     return l["ev"] == "player_list" && l["actors"] == Json::array({annActor, bobActor}) &&
            l["names"] == Json::array({"Ann", "Bob"});
   });
   ASSERT_GE(both, 0) << "the host's list never held both";
-  const int kicked = find(a, [](const Json& l) { return l["ev"] == "log" && l["text"] == "Closing connection for Bob"; });
+  const int kicked =
+      find(a, [](const Json& l) { return l["ev"] == "log" && l["text"] == "Closing connection for Bob"; });
   ASSERT_GE(kicked, both);
-  EXPECT_GE(find(a, [&](const Json& l) { return l["ev"] == "player_list" && l["actors"] == Json::array({annActor}); },
-                 kicked),
-            0)
+  EXPECT_GE(
+      find(
+          a, [&](const Json& l) { return l["ev"] == "player_list" && l["actors"] == Json::array({annActor}); }, kicked),
+      0)
       << "the guest's row stayed";
   EXPECT_EQ(server_->stop(), 0) << server_->output();
 }
