@@ -210,7 +210,9 @@ TEST_F(RoomPlayers, TypedLinesAreSentUnlessBlankAndPeersLinesAreBoundedAndLitera
     EXPECT_FALSE(chat(bob).isChatting) << "Return ends typing";
     EXPECT_EQ(bob.world->system<UiSystem>().gui().keyboardControl(), 0u) << "and lets the keyboard go";
     ASSERT_EQ(chat(ann).chatMessages.size(), before + (t.sent ? 1 : 0));
-    if (t.sent) EXPECT_EQ(chat(ann).chatMessages[0].message, t.typed) << "spaces kept";
+    if (t.sent) {
+      EXPECT_EQ(chat(ann).chatMessages[0].message, t.typed) << "spaces kept";
+    }
   }
 
   // What a peer sends is cut to the field's length and drawn as text (the
