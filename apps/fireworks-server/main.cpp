@@ -172,6 +172,13 @@ int main(int argc, char** argv) {
               transport->address().c_str(), static_cast<unsigned>(fw::service::limits::kProtocolVersion),
               config.appId.c_str(), config.maxPlayers, config.maxRooms);
   std::fflush(stdout);
+  if (const std::size_t granted = transport->receiveBufferBytes();
+      granted < fw::service::EnetServerTransport::kWantedReceiveBuffer) {
+    std::fprintf(stderr,
+                 "fireworks-server: the system grants a receive buffer of %zu KB of the %zu KB asked, so under heavy "
+                 "load datagrams are dropped; raise net.core.rmem_max to serve many players\n",
+                 granted / 1024, fw::service::EnetServerTransport::kWantedReceiveBuffer / 1024);
+  }
 
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();

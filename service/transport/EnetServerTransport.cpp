@@ -4,6 +4,7 @@
 #include "service/transport/EnetLibrary.h"
 
 #include <enet/enet.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
@@ -71,9 +72,14 @@ std::unique_ptr<EnetServerTransport> EnetServerTransport::listen(const std::stri
   host->maximumWaitingData = 64 * limits::kMaxMessageBytes;
   // One socket carries every client: give bursts room rather than drop them
   // (the kernel caps this at its own maximum).
-  enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, 4 * 1024 * 1024);
-  enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, 4 * 1024 * 1024);
+  enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, static_cast<int>(kWantedReceiveBuffer));
+  enet_socket_set_option(host->socket, ENET_SOCKOPT_SNDBUF, static_cast<int>(kWantedReceiveBuffer));
   std::unique_ptr<EnetServerTransport> transport(new EnetServerTransport());
+  // The system reports twice what it grants, for its own bookkeeping.
+  int granted = 0;
+  socklen_t length = sizeof granted;
+  if (getsockopt(host->socket, SOL_SOCKET, SO_RCVBUF, &granted, &length) == 0 && granted > 0)
+    transport->receiveBuffer_ = static_cast<std::size_t>(granted) / 2;
   transport->host_ = host;
   transport->pending_ = std::make_unique<Pending>();
   // Port 0 asks the system for a free port; report the one we got.

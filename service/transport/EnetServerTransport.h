@@ -47,6 +47,11 @@ class EnetServerTransport : public ServerTransport {
   void flush() override;
   std::string address() const override { return address_; }
   unsigned short port() const { return port_; }
+  // The socket's receive buffer, asked and granted: what arrives while a
+  // pass is busy waits there, and a system that grants less than asked
+  // (its net.core.rmem_max) drops datagrams under heavy load.
+  static constexpr std::size_t kWantedReceiveBuffer = 4 * 1024 * 1024;
+  std::size_t receiveBufferBytes() const { return receiveBuffer_; }
 
   // Lets the last messages and close requests go out, for up to graceMs.
   void drain(int graceMs);
@@ -63,6 +68,7 @@ class EnetServerTransport : public ServerTransport {
   _ENetHost* host_ = nullptr;
   std::string address_;
   unsigned short port_ = 0;
+  std::size_t receiveBuffer_ = 0;
   PeerId nextPeer_ = 1;
   std::unordered_map<PeerId, _ENetPeer*> peers_;
   _ENetPacket* current_ = nullptr;
