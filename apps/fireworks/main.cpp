@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Content.h"
 #include "engine/core/EventTrace.h"
+#include "engine/core/Settings.h"
 #include "engine/core/World.h"
 #include "engine/headless/CommandLine.h"
 #include "engine/headless/HeadlessRunner.h"

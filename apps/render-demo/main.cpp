@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/MathFunctions.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"

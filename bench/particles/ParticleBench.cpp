@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/core/Content.h"
 #include "engine/core/World.h"
 #include "engine/particles/ParticleSystem.h"
 

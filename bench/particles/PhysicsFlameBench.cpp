@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/core/Content.h"
 #include "engine/core/World.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/BoxCollider.h"

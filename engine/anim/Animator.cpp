@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/AnimatorSystem.h"
+#include "engine/core/MathFunctions.h"
 #include "engine/core/World.h"
 
 namespace fw {

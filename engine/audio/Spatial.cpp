@@ -1,4 +1,5 @@
 #include "engine/audio/Spatial.h"
+#include "engine/core/MathFunctions.h"
 
 #include <algorithm>
 #include <cmath>

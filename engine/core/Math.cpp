@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/MathFunctions.h"
+
 namespace fw {
 
 Quat angleAxis(float degrees, Vec3 axis) {

@@ -1,6 +1,9 @@
 /*
  * Vector maths for the whole engine: GLM types under our own names, plus the
- * rotation conventions the game is written against.
+ * rotation conventions the game is written against. Only GLM's types come
+ * with it (every component header sees this one); a .cpp file that calls
+ * GLM's quaternion, trigonometric or other functions includes
+ * engine/core/MathFunctions.h.
  *
  * Space is left-handed: x right, y up, z forward, metres and degrees. Euler
  * angles (x, y, z) apply z first, then x, then y (yaw outermost); a positive x
@@ -8,8 +11,12 @@
  */
 #pragma once
 
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
+#include <glm/ext/quaternion_float.hpp>
+#include <glm/mat3x3.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 namespace fw {
 

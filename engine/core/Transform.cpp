@@ -4,6 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/MathFunctions.h"
 #include "engine/core/SceneObject.h"
 
 namespace fw {
@@ -53,6 +54,8 @@ const Mat4& Transform::localToWorld() const {
   updateWorld();
   return world_;
 }
+
+Vec3 Transform::inverseTransformDirection(Vec3 world) const { return glm::inverse(rotation()) * world; }
 
 Vec3 Transform::position() const {
   updateWorld();

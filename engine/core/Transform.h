@@ -66,7 +66,7 @@ class Transform {
   Vec3 transformPoint(Vec3 local) const { return Vec3(localToWorld() * Vec4(local, 1)); }
   Vec3 inverseTransformPoint(Vec3 world) const { return Vec3(worldToLocal() * Vec4(world, 1)); }
   Vec3 transformDirection(Vec3 local) const { return rotation() * local; }
-  Vec3 inverseTransformDirection(Vec3 world) const { return glm::inverse(rotation()) * world; }
+  Vec3 inverseTransformDirection(Vec3 world) const;
 
   void translate(Vec3 delta, Space space = Space::Self);
   void rotate(Vec3 eulerDegrees, Space space = Space::Self);

@@ -5,8 +5,10 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "engine/core/Content.h"
 #include "engine/core/EventTrace.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/Settings.h"
 
 namespace fw {
 
@@ -49,7 +51,8 @@ World::World(WorldOptions options)
   Scope scope(*this);
   log_.setStderrLevel(options_.verboseLog ? LogLevel::Info : LogLevel::Warning);
   settings_ = options_.settings ? options_.settings : std::make_shared<SettingsStore>();
-  const auto root = options_.contentRoot.empty() ? ContentLibrary::defaultRoot() : options_.contentRoot;
+  const std::filesystem::path root =
+      options_.contentRoot.empty() ? ContentLibrary::defaultRoot() : std::filesystem::path(options_.contentRoot);
   content_ = std::make_unique<ContentLibrary>(*this, root);
   routines_ = std::make_unique<RoutineScheduler>(*this);
   std::error_code ec;

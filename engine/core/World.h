@@ -15,7 +15,6 @@
  */
 #pragma once
 
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,7 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/Content.h"
+#include "engine/core/ContentError.h"
 #include "engine/core/GameTime.h"
 #include "engine/core/LayerTable.h"
 #include "engine/core/Log.h"
@@ -33,17 +32,18 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/Settings.h"
 #include "engine/core/WorldSystem.h"
 
 namespace fw {
 
+class ContentLibrary;
 class EventTrace;
+class SettingsStore;
 
 struct WorldOptions {
   uint64_t seed = 1;
-  // Empty: ContentLibrary::defaultRoot().
-  std::filesystem::path contentRoot;
+  // The content folder (a path converts); empty: ContentLibrary::defaultRoot().
+  std::string contentRoot;
   // Null: an in-memory store.
   std::shared_ptr<SettingsStore> settings;
   // Print info lines to stderr (warnings and errors always are).
@@ -133,7 +133,8 @@ class World {
   Random& random() { return random_; }
   Log& log() { return log_; }
   // Emitting code includes engine/core/EventTrace.h (it brings the JSON
-  // library, which most users of the world do without).
+  // library, which most users of the world do without); users of content()
+  // and settings() include Content.h and Settings.h (file-system paths).
   EventTrace& trace() { return *trace_; }
   ContentLibrary& content() { return *content_; }
   SettingsStore& settings() { return *settings_; }

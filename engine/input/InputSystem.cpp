@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/core/Content.h"
 #include "engine/core/LaunchOptions.h"
 #include "engine/core/World.h"
 #include "engine/input/KeyNames.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/MathFunctions.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 
 namespace fw {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/MathFunctions.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
 

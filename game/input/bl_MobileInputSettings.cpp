@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/core/Content.h"
 #include "engine/core/World.h"
 
 namespace fw {

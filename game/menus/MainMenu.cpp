@@ -1,5 +1,6 @@
 #include "game/menus/MainMenu.h"
 
+#include "engine/core/Content.h"
 #include "engine/core/World.h"
 #include "engine/render/WebAddress.h"
 #include "game/menus/GameLinks.h"

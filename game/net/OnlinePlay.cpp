@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/core/Content.h"
 #include "engine/core/LaunchOptions.h"
+#include "engine/core/Settings.h"
 #include "engine/core/World.h"
 #include "game/net/RoomJoiner.h"
 #include "service/engine/ServiceTypes.h"

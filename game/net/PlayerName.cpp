@@ -1,5 +1,6 @@
 #include "game/net/PlayerName.h"
 
+#include "engine/core/Settings.h"
 #include "engine/core/World.h"
 #include "game/net/NameRules.h"
 #include "service/engine/NetworkingService.h"

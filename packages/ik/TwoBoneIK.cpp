@@ -1,4 +1,5 @@
 #include "packages/ik/TwoBoneIK.h"
+#include "engine/core/MathFunctions.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,6 @@
 #include "service/engine/NetworkingService.h"
 
+#include "engine/core/Content.h"
 #include "engine/core/EventTrace.h"
 #include "engine/core/LaunchOptions.h"
 #include "engine/core/World.h"

@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/WavWriter.h"
+#include "engine/core/Content.h"
 #include "engine/core/World.h"
 #include "tests/audio/AudioTestSupport.h"
 

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Content.h"
 #include "engine/core/EventTrace.h"
 #include "engine/core/World.h"
 #include "tests/audio/AudioTestSupport.h"

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 
+#include "engine/core/Content.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/render/Camera.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ContentFixture.h"
+#include "engine/core/Content.h"
 #include "engine/core/ResourceObject.h"
 
 namespace fw {

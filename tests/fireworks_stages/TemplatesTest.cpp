@@ -1,6 +1,7 @@
 // The game's own rocket, chain and effect templates, loaded from content/ and
 // burnt through in an offline room: rockets set down from the hand stand on
 // their fins and climb to burst high up; everything leaves nothing behind.
+#include "engine/core/Content.h"
 #include "engine/core/EventTrace.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"

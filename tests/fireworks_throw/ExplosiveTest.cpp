@@ -3,6 +3,7 @@
 // by clone name; the explosion's forces.
 #include <gtest/gtest.h>
 
+#include "engine/core/Content.h"
 #include "engine/core/EventTrace.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"

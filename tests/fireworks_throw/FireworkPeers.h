@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Content.h"
 #include "engine/core/World.h"
 #include "game/input/bl_MobileButton.h"
 #include "service/engine/NetworkingService.h"

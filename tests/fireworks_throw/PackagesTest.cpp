@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "engine/core/Content.h"
 #include "engine/core/World.h"
 #include "engine/render/MeshRenderer.h"
 #include "packages/ik/TwoBoneIK.h"

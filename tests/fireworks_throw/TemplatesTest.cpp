@@ -2,6 +2,7 @@
 // lighter's real flame lights a real firecracker, which bangs and cleans up.
 #include <gtest/gtest.h>
 
+#include "engine/core/Content.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "game/fireworks/GrenadeGas.h"

@@ -1,3 +1,4 @@
+#include "engine/core/Content.h"
 #include "engine/core/Json.h"
 #include "tests/input/InputFixture.h"
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Content.h"
 #include "engine/core/World.h"
 
 namespace fw {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "InputWorld.h"
+#include "engine/core/Content.h"
 #include "game/input/bl_MobileButton.h"
 #include "game/input/bl_MobileInput.h"
 #include "game/input/bl_TouchBloquer.h"

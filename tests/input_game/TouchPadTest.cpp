@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "InputWorld.h"
+#include "engine/core/Content.h"
 #include "engine/input/InputSystem.h"
 #include "game/input/bl_MobileButton.h"
 #include "game/input/bl_MobileInput.h"

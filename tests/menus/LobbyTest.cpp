@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "MenuWorlds.h"
+#include "engine/core/Settings.h"
 #include "game/net/CreateRoomMenu.h"
 #include "game/net/RoomListingsMenu.h"
 

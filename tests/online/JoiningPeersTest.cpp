@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Content.h"
 #include "engine/core/EventTrace.h"
+#include "engine/core/Settings.h"
 #include "engine/core/World.h"
 #include "game/net/OnlinePlay.h"
 #include "game/net/RoomJoiner.h"

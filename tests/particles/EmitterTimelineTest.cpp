@@ -2,6 +2,7 @@
 // effect templates rely on frame by frame.
 #include <gtest/gtest.h>
 
+#include "engine/core/Content.h"
 #include "tests/particles/EmitterFixture.h"
 
 namespace fw {

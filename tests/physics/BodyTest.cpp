@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Content.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/TerrainCollider.h"
 #include "tests/physics/PhysicsFixture.h"

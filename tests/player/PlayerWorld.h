@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/core/Content.h"
 #include "engine/core/EventTrace.h"
 #include "engine/core/World.h"
 #include "engine/physics/CharacterMover.h"

@@ -1,6 +1,7 @@
 // The local player's spawn through the offline room.
 #include <gtest/gtest.h>
 
+#include "engine/core/MathFunctions.h"
 #include "engine/render/Camera.h"
 #include "game/net/SpawnPlayers.h"
 #include "packages/culling/VisibilityCulling.h"

@@ -2,7 +2,9 @@
 
 #include <fstream>
 
+#include "engine/core/Content.h"
 #include "engine/core/EventTrace.h"
+#include "engine/core/MathFunctions.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
