@@ -102,7 +102,10 @@ void bl_MobileButton::onPointerDown(const PointerEvent& e) { pointerDown(e.point
 void bl_MobileButton::onPointerUp(const PointerEvent& e) { pointerUp(e.pointerId); }
 
 void bl_MobileButton::pointerDown(int pointerId) {
+  // Every press is new: one not polled before its release must not leave its
+  // "reported" mark behind, or the next press would be swallowed unreported.
   buttonState_ = ButtonState::Click;
+  hasDispatchClick_ = false;
   onClick.invoke();
   fadeGraphics(touchColor);
   if (blockTouchPad) {
@@ -117,6 +120,7 @@ void bl_MobileButton::pointerDown(int pointerId) {
 
 void bl_MobileButton::pointerUp(int pointerId) {
   buttonState_ = ButtonState::Up;
+  hasDispatchUp_ = false;
   fadeGraphics(normalColor);
   if (blockTouchPad) {
     auto& ignored = bl_MobileInput::ignoredTouches();

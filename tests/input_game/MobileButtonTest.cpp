@@ -56,7 +56,9 @@ TEST_F(MobileButtonTest, PressStateTableRowByRow) {
   const std::vector<Row> rows = {
       {"idle, pointer down", "", 'D', State::Click, false, false, '-'},
       {"up with U set, pointer down keeps flags", "DUr", 'D', State::Click, false, true, '-'},
-      {"click with C set, pointer down keeps flags", "Dp", 'D', State::Click, true, false, '-'},
+      {"click with C set, pointer down is a new press: C cleared", "Dp", 'D', State::Click, false, false, '-'},
+      {"up with C set, pointer down is a new press: C cleared", "DpU", 'D', State::Click, false, false, '-'},
+      {"up with U set after a new release, pointer up clears U", "DUrD", 'U', State::Up, false, false, '-'},
       {"down, pointer up", "Dpp", 'U', State::Up, false, false, '-'},
       {"click with C set, pointer up keeps C", "Dp", 'U', State::Up, true, false, '-'},
       {"click, C false: pressed-poll reports", "D", 'p', State::Click, true, false, 't'},
@@ -99,9 +101,9 @@ TEST_F(MobileButtonTest, PressSequencesAcrossFrames) {
       {"press polled every frame", "DhphphpUhr", "tttftfft"},
       // A tap released before any pressed-poll is never a press, only a release.
       {"unconsumed tap", "DUpprrr", "fftff"},
-      // The first press was reported but never consumed: the flag is kept and
-      // swallows the next press.
-      {"kept click flag swallows the next press", "DpUDpp", "tff"},
+      // The first press was reported but never consumed (nobody reads
+      // releases): the next press is still reported, once.
+      {"every tap is reported when nobody reads releases", "DpUDppUDp", "ttft"},
       // A released-poll in between clears the flag.
       {"released-poll clears the kept flag", "DpUrDp", "ttt"},
       // Quick taps polled once a frame: each is reported once.
