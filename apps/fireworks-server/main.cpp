@@ -2,12 +2,18 @@
 //
 //   fireworks-server [--port P] [--bind ADDR] [--max-players N]
 //                    [--max-rooms N] [--max-per-address N]
-//                    [--templates FILE] [--config FILE] [--help]
+//                    [--templates FILE] [--config FILE]
+//                    [--metrics [HOST:]PORT] [--directory redis://HOST:PORT]
+//                    [--public-address HOST:PORT] [--help]
 //
 // Prints where it listens, a line of figures every 10 s and on exit, and
-// stops cleanly (telling every client why) on SIGINT or SIGTERM.
+// stops cleanly (telling every client why) on SIGINT or SIGTERM. With
+// --metrics it serves its figures and health over HTTP; with --directory it
+// shares its rooms with the other processes of one service.
 #include "service/client/RegionConfig.h"
 #include "service/protocol/Limits.h"
+#include "service/server/MetricsEndpoint.h"
+#include "service/server/RedisDirectory.h"
 #include "service/server/RoomServer.h"
 #include "service/server/ServerLoop.h"
 #include "service/transport/EnetServerTransport.h"
@@ -28,7 +34,9 @@ void onSignal(int) { stopRequested = 1; }
 
 constexpr const char* kUsage =
     "usage: fireworks-server [--port P] [--bind ADDR] [--max-players N] [--max-rooms N]\n"
-    "                        [--max-per-address N] [--templates FILE] [--config FILE] [--help]\n"
+    "                        [--max-per-address N] [--templates FILE] [--config FILE]\n"
+    "                        [--metrics [HOST:]PORT] [--directory redis://HOST:PORT]\n"
+    "                        [--public-address HOST:PORT] [--help]\n"
     "  --port P          UDP port to listen on (default 4747; 0 picks a free one)\n"
     "  --bind ADDR       address to listen on (default 0.0.0.0, every interface)\n"
     "  --max-players N   most connected players (default 2000, at most 4000)\n"
@@ -43,7 +51,14 @@ constexpr const char* kUsage =
     "                    batchAbovePerSecond, batchInterval, creatableTemplates,\n"
     "                    roomChangeBurst, roomChangesPerSecond,\n"
     "                    maxConnectionsPerAddress, maxQueuedBytesPerClient\n"
-    "                    (command-line options win over the file)\n";
+    "                    (command-line options win over the file)\n"
+    "  --metrics [HOST:]PORT  serve /metrics (text exposition format) and /health\n"
+    "                    over HTTP (host 127.0.0.1 unless given)\n"
+    "  --directory redis://HOST:PORT  share rooms with the other processes of the\n"
+    "                    service through this Redis server (default: work alone)\n"
+    "  --public-address HOST:PORT  where clients of other processes reach this one\n"
+    "                    (default: the --bind address and port, 127.0.0.1 when\n"
+    "                    bound to every interface)\n";
 
 std::optional<unsigned long> parseNumber(const char* text, unsigned long min, unsigned long max) {
   unsigned long value = 0;
@@ -61,7 +76,23 @@ struct Options {
   std::optional<unsigned long> maxPerAddress;
   std::string templatesFile;
   std::string configFile;
+  std::string metricsHost;  // empty: no metrics
+  unsigned short metricsPort = 0;
+  std::string directory;
+  std::string publicAddress;
 };
+
+// "PORT", ":PORT" or "HOST:PORT"; the host is loopback unless given.
+bool parseMetrics(const std::string& text, Options& options) {
+  const auto colon = text.rfind(':');
+  const std::string host = colon == std::string::npos ? "" : text.substr(0, colon);
+  const std::string port = colon == std::string::npos ? text : text.substr(colon + 1);
+  const auto n = parseNumber(port.c_str(), 0, 65535);
+  if (!n) return false;
+  options.metricsHost = host.empty() ? "127.0.0.1" : host;
+  options.metricsPort = static_cast<unsigned short>(*n);
+  return true;
+}
 
 // Returns 0 to go on, otherwise the exit code.
 int parse(int argc, char** argv, Options& options) {
@@ -96,6 +127,12 @@ int parse(int argc, char** argv, Options& options) {
       options.templatesFile = value;
     } else if (arg == "--config") {
       options.configFile = value;
+    } else if (arg == "--metrics") {
+      ok = parseMetrics(value, options);
+    } else if (arg == "--directory") {
+      options.directory = value;
+    } else if (arg == "--public-address") {
+      options.publicAddress = value;
     } else {
       std::fprintf(stderr, "fireworks-server: unknown option %s\n%s", arg.c_str(), kUsage);
       return 2;
@@ -161,6 +198,37 @@ int main(int argc, char** argv) {
   }
   fw::service::RoomServer server(*transport, config);
 
+  std::unique_ptr<fw::service::MetricsEndpoint> metrics;
+  if (!options.metricsHost.empty()) {
+    metrics = fw::service::MetricsEndpoint::start(options.metricsHost, options.metricsPort, &error);
+    if (!metrics) {
+      std::fprintf(stderr, "fireworks-server: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  std::unique_ptr<fw::service::RedisDirectory> directory;
+  if (!options.directory.empty()) {
+    fw::service::RedisDirectoryOptions directoryOptions;
+    directoryOptions.url = options.directory;
+    directoryOptions.appId = config.appId;
+    directoryOptions.address = options.publicAddress;
+    if (directoryOptions.address.empty()) {
+      const std::string host = options.bind == "0.0.0.0" ? "127.0.0.1" : options.bind;
+      const std::string listening = transport->address();
+      directoryOptions.address = host + listening.substr(listening.rfind(':'));
+    }
+    directoryOptions.log = [](const std::string& line) {
+      std::printf("%s\n", line.c_str());
+      std::fflush(stdout);
+    };
+    directory = fw::service::RedisDirectory::start(std::move(directoryOptions), &error);
+    if (!directory) {
+      std::fprintf(stderr, "fireworks-server: %s\n", error.c_str());
+      return 2;
+    }
+    server.setDirectory(directory.get());
+  }
+
   struct sigaction action {};
   action.sa_handler = onSignal;
   sigemptyset(&action.sa_mask);
@@ -171,6 +239,7 @@ int main(int argc, char** argv) {
   std::printf("fireworks-server listening on %s (protocol %u, application \"%s\", up to %zu players, %zu rooms)\n",
               transport->address().c_str(), static_cast<unsigned>(fw::service::limits::kProtocolVersion),
               config.appId.c_str(), config.maxPlayers, config.maxRooms);
+  if (metrics) std::printf("metrics on http://%s/metrics, health on /health\n", metrics->address().c_str());
   std::fflush(stdout);
   if (const std::size_t granted = transport->receiveBufferBytes();
       granted < fw::service::EnetServerTransport::kWantedReceiveBuffer) {
@@ -185,15 +254,29 @@ int main(int argc, char** argv) {
   auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
   StatsLine stats;
   double nextStats = 10.0;
+  double nextMetrics = 0;
+  const auto publishMetrics = [&](double now) {
+    using fw::service::DirectoryHealth;
+    const DirectoryHealth health = !directory              ? DirectoryHealth::None
+                                   : directory->reachable() ? DirectoryHealth::Reachable
+                                                            : DirectoryHealth::Unreachable;
+    metrics->publish(server.stats(), now, health);
+  };
   fw::service::ServerLoop loop(*transport, server);
   while (!stopRequested) {
     const double now = loop.pass();
+    if (metrics && now >= nextMetrics) {
+      publishMetrics(now);
+      nextMetrics = now + 0.1;
+    }
     if (now >= nextStats) {
       stats.print(server.stats(), now, "stats");
       nextStats += 10.0;
     }
   }
   server.shutdown();
+  server.setDirectory(nullptr);
+  directory.reset();  // this process's rooms leave the directory at once
   transport->drain(500);
   stats.print(server.stats(), seconds(), "final");
   std::printf("fireworks-server stopped\n");

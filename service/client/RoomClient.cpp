@@ -15,6 +15,8 @@ namespace {
 constexpr const char* kOfflineRoomName = "offline room";
 // A server lists at most this many rooms; more from one is not kept.
 constexpr std::size_t kMaxKnownRooms = 100000;
+// Servers whose directories disagree could hand a client back and forth.
+constexpr int kMaxHandOvers = 2;
 
 // Drops control characters and cuts at a character boundary, so the name
 // always passes the server's checks.
@@ -119,12 +121,20 @@ bool RoomClient::connectToAddress(const std::string& address) {
     log(LogLevel::Warning, "connect: not allowed while connected or offline");
     return false;
   }
-  ConnectResult result = connector_.connect(address);
+  ConnectResult result;
+  if (!openTransport(address, result)) {
+    const DisconnectCause cause = result.failure;
+    queue([cause](ClientListener& l) { l.onDisconnected(cause); });
+    return false;
+  }
+  return true;
+}
+
+bool RoomClient::openTransport(const std::string& address, ConnectResult& result) {
+  result = connector_.connect(address);
   if (!result.transport) {
     lastReason_ = result.reason;
     log(LogLevel::Warning, "connect to " + address + " failed: " + result.reason);
-    const DisconnectCause cause = result.failure;
-    queue([cause](ClientListener& l) { l.onDisconnected(cause); });
     return false;
   }
   transport_ = std::move(result.transport);
@@ -135,6 +145,38 @@ bool RoomClient::connectToAddress(const std::string& address) {
   lastPing_ = connectStartedAt_;
   inbox_.clear();
   return true;
+}
+
+void RoomClient::handOver(const HandOver& message) {
+  if (room_ || state_ != ConnectionState::Connected || message.roomName != joinRequested_) {
+    log(LogLevel::Warning, "ignored a hand-over to " + message.address + " that answers no join");
+    return;
+  }
+  const std::string room = message.roomName;
+  if (++handOverHops_ > kMaxHandOvers) {
+    handOverHops_ = 0;
+    handOverRoom_.clear();
+    const std::string text = "room \"" + room + "\" could not be reached";
+    log(LogLevel::Warning, "join: " + text + " (handed over too many times)");
+    raise([&text](ClientListener& l) { l.onJoinRoomFailed(static_cast<int>(FailureCode::RoomNotFound), text); });
+    return;
+  }
+  log(LogLevel::Info, "room \"" + room + "\" is held by " + message.address + "; joining it there");
+  transport_->disconnect();
+  transport_->flush();
+  transport_.reset();
+  inLobby_ = false;
+  lobbyRooms_.clear();
+  ConnectResult result;
+  if (!openTransport(message.address, result)) {
+    handOverRoom_.clear();
+    handOverHops_ = 0;
+    const std::string text = "the server holding room \"" + room + "\" cannot be reached";
+    raise([&text](ClientListener& l) { l.onJoinRoomFailed(static_cast<int>(FailureCode::RoomNotFound), text); });
+    connectionEnded(result.failure, result.reason, true);
+    return;
+  }
+  handOverRoom_ = room;
 }
 
 void RoomClient::disconnect() {
@@ -183,6 +225,8 @@ void RoomClient::setOfflineMode(bool offline) {
 
 void RoomClient::connectionEnded(DisconnectCause cause, const std::string& reason, bool deliverNow) {
   transport_.reset();
+  handOverRoom_.clear();
+  handOverHops_ = 0;
   inbox_.clear();
   state_ = ConnectionState::Disconnected;
   inLobby_ = false;
@@ -269,6 +313,8 @@ bool RoomClient::joinRoom(const std::string& name) {
     enterOfflineRoom(name);
     return true;
   }
+  joinRequested_ = name;
+  handOverHops_ = 0;
   return send(JoinRoom{name});
 }
 
@@ -611,6 +657,10 @@ void RoomClient::handleMessage(ServerMessage& message) {
         if constexpr (std::is_same_v<M, Welcome>) {
           if (state_ != ConnectionState::Connecting) return;
           state_ = ConnectionState::Connected;
+          if (handingOver()) {
+            send(JoinRoom{handOverRoom_});  // the game already heard it is connected
+            return;
+          }
           raise([](ClientListener& l) { l.onConnectedToMaster(); });
         } else if constexpr (std::is_same_v<M, DisconnectNotice>) {
           // The server closes right after its notice; end here rather than
@@ -649,10 +699,13 @@ void RoomClient::handleMessage(ServerMessage& message) {
           raise([&rooms](ClientListener& l) { l.onRoomListUpdate(rooms); });
         } else if constexpr (std::is_same_v<M, JoinedRoom>) {
           if (room_) return;
+          handOverRoom_.clear();
+          handOverHops_ = 0;
           enterRoom(m);
         } else if constexpr (std::is_same_v<M, OperationFailed>) {
           const int code = m.code;
           const std::string text = m.message;
+          if (static_cast<Operation>(m.operation) == Operation::JoinRoom) handOverRoom_.clear();
           switch (static_cast<Operation>(m.operation)) {
             case Operation::CreateRoom: raise([&](ClientListener& l) { l.onCreateRoomFailed(code, text); }); break;
             case Operation::JoinRoom: raise([&](ClientListener& l) { l.onJoinRoomFailed(code, text); }); break;
@@ -716,6 +769,8 @@ void RoomClient::handleMessage(ServerMessage& message) {
               asked != ownershipRequests_.end() && m.to == local_->actorNumber())
             ownershipRequests_.erase(asked);
           raise([&m](ClientListener& l) { l.onOwnershipChanged(m.viewId, m.from, m.to); });
+        } else if constexpr (std::is_same_v<M, HandOver>) {
+          handOver(m);
         } else if constexpr (std::is_same_v<M, LeftRoom>) {
           if (!room_) return;
           leaveRoomLocally();

@@ -13,6 +13,11 @@
 //   client.connectUsingSettings();
 //   every frame: client.service();
 //
+// Joining a room another process of the service holds hands the client over:
+// the server names that process's address, the client connects there and
+// joins; the game sees only the join (or its failure). While handing over the
+// client counts as connected and refuses other operations.
+//
 // Disconnecting while in a room raises onLeftRoom, then onDisconnected with
 // the cause (DisconnectByClientLogic for disconnect()). A failed operation is
 // refused with a log line and false; the game is not expected to check.
@@ -68,11 +73,13 @@ class RoomClient {
   // local room whose master client is the local player.
   void setOfflineMode(bool offline);
   bool offlineMode() const { return offline_; }
-  ConnectionState state() const { return state_; }
+  ConnectionState state() const { return handingOver() ? ConnectionState::Connected : state_; }
   // True once the server has accepted this client (or offline mode is on),
   // not while the connection is still being made.
-  bool isConnected() const { return state_ == ConnectionState::Connected; }
-  bool isConnectedAndReady() const { return state_ == ConnectionState::Connected; }
+  bool isConnected() const { return state() == ConnectionState::Connected; }
+  bool isConnectedAndReady() const { return state() == ConnectionState::Connected; }
+  // Between a server's hand-over and the join's answer from the next one.
+  bool handingOver() const { return !handOverRoom_.empty(); }
   const std::string& currentRegion() const { return region_; }
   const RegionConfig& regions() const { return settings_.regions; }
   // Why the last connection ended, in words (the server's reason if it gave one).
@@ -156,6 +163,8 @@ class RoomClient {
   void handle(Inbound& inbound);
   void handleMessage(ServerMessage& message);
   void connectionEnded(DisconnectCause cause, const std::string& reason, bool deliverNow);
+  bool openTransport(const std::string& address, ConnectResult& result);
+  void handOver(const HandOver& handOver);
   void enterRoom(const JoinedRoom& joined);
   void enterOfflineRoom(const std::string& name);
   void leaveRoomLocally();
@@ -190,6 +199,9 @@ class RoomClient {
   std::deque<std::function<void(ClientListener&)>> pending_;
   std::vector<std::uint8_t> scratch_;
   std::vector<ServerMessage> decoded_;  // one datagram's messages
+  std::string joinRequested_;  // the room last asked for by name
+  std::string handOverRoom_;   // the room joined on the next server, while handing over
+  int handOverHops_ = 0;
 };
 
 }  // namespace fw::service

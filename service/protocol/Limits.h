@@ -12,8 +12,9 @@ namespace fw::service::limits {
 
 // Bumped whenever a message's layout changes; peers of another version are
 // refused during the handshake.
-inline constexpr std::uint16_t kProtocolVersion = 4;  // 2: the server packs messages into batches; 3: room objects;
-                                                      // 4: room objects change hands
+inline constexpr std::uint16_t kProtocolVersion = 5;  // 2: the server packs messages into batches; 3: room objects;
+                                                      // 4: room objects change hands; 5: a join is handed
+                                                      // over to the process that holds the room
 // First four bytes of the hello message ("FWRS"), so stray datagrams are told
 // apart from a client that merely speaks another version.
 inline constexpr std::uint32_t kHelloMagic = 0x53525746;
@@ -35,6 +36,8 @@ inline constexpr std::size_t kMaxArgs = 16;
 inline constexpr std::size_t kMaxReason = 200;
 inline constexpr std::size_t kMaxPlayersPerRoom = 255;
 inline constexpr std::size_t kMaxRoomsPerListMessage = 48;
+// A server address handed to a client ("host:port").
+inline constexpr std::size_t kMaxAddress = 128;
 
 // View ids: [0, kViewIdRange) belong to scene objects (fixed ids from the
 // scene file); a player's creations use [actor * kViewIdRange + 1, ...).

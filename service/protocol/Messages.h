@@ -55,6 +55,7 @@ enum class MessageType : std::uint8_t {
   // A frame of several of the above (MessageBatch.h), not a message itself.
   Batch = 79,
   OwnershipChanged = 80,
+  HandOver = 81,
 };
 
 // Operation a failure answers.
@@ -436,6 +437,19 @@ struct OwnershipChanged {
   }
 };
 
+// Answers a join of a room another process of the service holds: the client
+// connects to that address and asks to join the room there.
+struct HandOver {
+  static constexpr MessageType kType = MessageType::HandOver;
+  std::string roomName;
+  std::string address;  // "host:port"
+  template <class Io, class M>
+  static void fields(Io& io, M& m) {
+    io.str(m.roomName, limits::kMaxRoomName);
+    io.str(m.address, limits::kMaxAddress);
+  }
+};
+
 struct LeftRoom {
   static constexpr MessageType kType = MessageType::LeftRoom;
   template <class Io, class M>
@@ -448,6 +462,6 @@ using ClientMessage =
 
 using ServerMessage = std::variant<Welcome, DisconnectNotice, Pong, LobbyJoined, RoomListUpdate, JoinedRoom,
                                    OperationFailed, PlayerEntered, PlayerLeft, PlayerNickChanged, RemoteCallRelay,
-                                   InstantiateRelay, DestroyRelay, TransformRelay, LeftRoom, OwnershipChanged>;
+                                   InstantiateRelay, DestroyRelay, TransformRelay, LeftRoom, OwnershipChanged, HandOver>;
 
 }  // namespace fw::service

@@ -5,6 +5,7 @@ namespace fw::service {
 void Outbox::sendBare(PeerId peer, std::span<const std::uint8_t> message, Delivery delivery) {
   transport_.send(peer, message, delivery);
   ++datagrams_;
+  bytes_ += message.size();
 }
 
 void Outbox::send(PeerId peer, MessageBatch& batch, Delivery delivery) {

@@ -31,6 +31,7 @@ class Outbox {
 
   // Datagrams handed to the transport so far.
   std::uint64_t datagrams() const { return datagrams_; }
+  std::uint64_t bytes() const { return bytes_; }
   // The peers the last flush() wrote to: the only ones whose backlog grew.
   const std::vector<PeerId>& flushedPeers() const { return flushed_; }
 
@@ -52,6 +53,7 @@ class Outbox {
   std::unordered_map<PeerId, std::size_t> slotOf_;
   std::vector<PeerId> flushed_;
   std::uint64_t datagrams_ = 0;
+  std::uint64_t bytes_ = 0;
 };
 
 }  // namespace fw::service

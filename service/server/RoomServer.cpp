@@ -3,6 +3,7 @@
 #include "service/protocol/MessageCodec.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 namespace fw::service {
@@ -73,6 +74,9 @@ bool RoomServer::hasReceivers(const Room& room, const Client* except) {
 }
 
 void RoomServer::update(double now) {
+  using Clock = std::chrono::steady_clock;
+  const double passStart = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+  const std::uint64_t relayedBefore = stats_.relayed;
   now_ = now;
   TransportEvent event;
   while (transport_.poll(event)) {
@@ -94,11 +98,19 @@ void RoomServer::update(double now) {
     checkTimeouts();
     forgetIdleAddresses();
   }
+  if (directory_) syncDirectory();
   sendLobbyUpdates();
   stats_.rooms = rooms_.size();
   outbox_.flush();
   stats_.packetsOut = outbox_.datagrams();
+  stats_.bytesOut = outbox_.bytes();
   transport_.flush();
+  const double passEnd = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+  if (const std::uint64_t relayed = stats_.relayed - relayedBefore; relayed > 0) {
+    recordRelayLatency(passEnd - (batchedLastPass_ ? std::min(lastPassEnd_, passStart) : passStart), relayed);
+  }
+  lastPassEnd_ = passEnd;
+  batchedLastPass_ = batching_;
   cutOffSlowClients();
 }
 
@@ -118,6 +130,7 @@ void RoomServer::cutOffSlowClients() {
     // Those who shared a room with them hear of it now.
     outbox_.flush();
     stats_.packetsOut = outbox_.datagrams();
+    stats_.bytesOut = outbox_.bytes();
     transport_.flush();
   }
 }
@@ -143,6 +156,7 @@ void RoomServer::shutdown() {
   sendLobbyUpdates();
   outbox_.flush();
   stats_.packetsOut = outbox_.datagrams();
+  stats_.bytesOut = outbox_.bytes();
   transport_.flush();
 }
 
@@ -225,6 +239,7 @@ void RoomServer::onReceived(PeerId peer, std::span<const std::uint8_t> data) {
   if (it == clients_.end()) return;
   Client& client = *it->second;
   ++stats_.messagesIn;
+  stats_.bytesIn += data.size();
   client.lastHeard = now_;
 
   // Token bucket: sustained rate plus a burst allowance.
@@ -358,6 +373,14 @@ void RoomServer::joinLobby(Client& client) {
       update.rooms.clear();
     }
   }
+  // Then what other processes of the service hold.
+  for (RoomEntry& entry : remoteListEntries()) {
+    update.rooms.push_back(std::move(entry));
+    if (update.rooms.size() == limits::kMaxRoomsPerListMessage) {
+      sendTo(client, update);
+      update.rooms.clear();
+    }
+  }
   // Always at least one list, so the client knows where the full list ends.
   sendTo(client, update);
 }
@@ -366,7 +389,7 @@ std::string RoomServer::uniqueRoomName() {
   for (;;) {
     char name[32];
     std::snprintf(name, sizeof name, "room-%06llx", static_cast<unsigned long long>(++roomSeq_ * 7919 % 0xffffff));
-    if (!rooms_.count(name)) return name;
+    if (!rooms_.count(name) && !remoteRoom(name)) return name;
   }
 }
 
@@ -378,7 +401,7 @@ void RoomServer::createRoom(Client& client, CreateRoom& request, Operation opera
   // A join-random that found nothing already paid.
   if (operation == Operation::CreateRoom && !takeRoomChange(client, operation)) return;
   std::string name = request.name.empty() ? uniqueRoomName() : request.name;
-  if (rooms_.count(name)) {
+  if (rooms_.count(name) || remoteRoom(name)) {
     fail(client, operation, FailureCode::RoomNameTaken, failureText(FailureCode::RoomNameTaken, name));
     return;
   }
@@ -408,6 +431,19 @@ void RoomServer::joinRoom(Client& client, const std::string& name) {
   if (!takeRoomChange(client, Operation::JoinRoom)) return;
   const auto it = rooms_.find(name);
   if (it == rooms_.end()) {
+    if (const RemoteRoom* remote = remoteRoom(name)) {
+      // Another process holds it: refused here for what is already known,
+      // otherwise the client goes there and joins (checked again there).
+      const DirectoryRoom& held = remote->room;
+      if (!held.open || held.playerCount >= held.maxPlayers) {
+        const FailureCode code = held.open ? FailureCode::RoomFull : FailureCode::RoomClosed;
+        fail(client, Operation::JoinRoom, code, failureText(code, name));
+        return;
+      }
+      ++stats_.handOvers;
+      sendTo(client, HandOver{name, held.address});
+      return;
+    }
     fail(client, Operation::JoinRoom, FailureCode::RoomNotFound, failureText(FailureCode::RoomNotFound, name));
     return;
   }
@@ -515,6 +551,7 @@ void RoomServer::leaveRoom(Client& client, bool notifyLeaver) {
 
   if (room.members.empty()) {
     if (room.listed) lobbyPending_.push_back(entryFor(room, true));
+    directoryDirty_ = true;
     roomOrder_.erase(std::find(roomOrder_.begin(), roomOrder_.end(), &room));
     rooms_.erase(room.name);
     return;
@@ -731,6 +768,7 @@ RoomEntry RoomServer::entryFor(const Room& room, bool removed) const {
 }
 
 void RoomServer::roomChanged(Room& room) {
+  directoryDirty_ = true;
   const bool listed = isListed(room);
   if (listed)
     lobbyPending_.push_back(entryFor(room, false));

@@ -26,9 +26,11 @@
 #include "service/protocol/DisconnectCause.h"
 #include "service/protocol/Messages.h"
 #include "service/server/Outbox.h"
+#include "service/server/RoomDirectory.h"
 #include "service/server/ServerConfig.h"
 #include "service/transport/Transport.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,6 +39,11 @@
 #include <vector>
 
 namespace fw::service {
+
+// Upper bounds (seconds) of the relay latency buckets; a last bucket takes
+// the rest.
+inline constexpr std::array<double, 9> kRelayLatencyBounds{0.0005, 0.001, 0.002, 0.004, 0.008,
+                                                           0.016,  0.032, 0.064, 0.128};
 
 struct ServerStats {
   std::size_t rooms = 0;
@@ -49,6 +56,14 @@ struct ServerStats {
   std::uint64_t refused = 0;      // well-formed but not allowed (authority, state)
   std::uint64_t relayed = 0;      // client messages passed on to a room
   std::uint64_t cutOffSlow = 0;   // clients cut off for letting too much pile up
+  std::uint64_t bytesIn = 0;      // messages as received
+  std::uint64_t bytesOut = 0;     // datagrams handed to the transport
+  std::uint64_t handOvers = 0;    // joins sent on to the process holding the room
+  // Relayed messages by the time their pass took, from taking the traffic in
+  // (or, while batching, from the end of the pass before, since arrivals
+  // gathered from then) to handing the copies to the transport.
+  std::array<std::uint64_t, kRelayLatencyBounds.size() + 1> relayLatency{};
+  double relayLatencySum = 0;  // seconds, over every relayed message
   std::uint64_t dropped() const { return malformed + throttled + refused; }
 };
 
@@ -71,6 +86,9 @@ class RoomServer {
   // nor what it sends into a room of its own slows everyone else down.
   double batchDelay() const { return batching_ ? config_.batchInterval : 0.0; }
   const ServerConfig& config() const { return config_; }
+  // Joins this process with others through a shared directory (null: alone).
+  // The directory outlives the server or is set back to null first.
+  void setDirectory(RoomDirectory* directory);
 
  private:
   struct NetObject {
@@ -158,6 +176,16 @@ class RoomServer {
   bool isListed(const Room& room) const;
   RoomEntry entryFor(const Room& room, bool removed) const;
   std::string uniqueRoomName();
+  // The shared directory (RoomServerDirectory.cpp).
+  struct RemoteRoom {
+    DirectoryRoom room;
+    bool listed = false;  // as last reported to the lobby
+  };
+  void syncDirectory();
+  bool listedRemotely(const DirectoryRoom& room) const;
+  const RemoteRoom* remoteRoom(const std::string& name) const;
+  std::vector<RoomEntry> remoteListEntries() const;
+  void recordRelayLatency(double seconds, std::uint64_t messages);
 
   template <class M>
   void sendTo(const Client& client, const M& message, Delivery delivery = Delivery::Reliable);
@@ -187,6 +215,13 @@ class RoomServer {
   std::unordered_set<PeerId> lobby_;
   std::vector<RoomEntry> lobbyPending_;
   std::vector<std::uint8_t> scratch_;
+  RoomDirectory* directory_ = nullptr;
+  std::uint64_t directorySeen_ = 0;
+  bool directoryDirty_ = false;  // a local room changed since the last publish
+  double nextPublish_ = 0;
+  std::unordered_map<std::string, RemoteRoom> remote_;
+  double lastPassEnd_ = 0;  // steady clock seconds
+  bool batchedLastPass_ = false;
 };
 
 }  // namespace fw::service

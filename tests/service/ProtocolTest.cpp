@@ -62,7 +62,8 @@ std::vector<ServerMessage> sampleServerMessages() {
           DestroyRelay{0, 200001},
           TransformRelay{200001, {4, 5, 6}, {1, 0, 0, 0}},
           LeftRoom{},
-          OwnershipChanged{200001, 0, 2}};
+          OwnershipChanged{200001, 0, 2},
+          HandOver{"Kota room", "10.0.0.7:4748"}};
 }
 
 TEST(Protocol, EveryMessageRoundTripsAndEveryTruncationIsRefused) {
