@@ -11,6 +11,7 @@ packages=(
   libbullet-dev libopenal-dev libenet-dev
   nlohmann-json3-dev libstb-dev libvorbis-dev libglm-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
+  libcpp-httplib-dev libhiredis-dev redis-server
   xvfb xauth python3
 )
 

@@ -205,6 +205,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "fireworks-server: %s\n", error.c_str());
       return 1;
     }
+    metrics->publish(server.stats(), 0.0);  // healthy from the first line printed
   }
   std::unique_ptr<fw::service::RedisDirectory> directory;
   if (!options.directory.empty()) {

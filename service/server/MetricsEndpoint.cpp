@@ -119,7 +119,7 @@ std::string MetricsEndpoint::metricsPage() const {
 std::pair<bool, std::string> MetricsEndpoint::health() const {
   std::lock_guard lock(mutex_);
   const bool live = publishedAt_ >= 0 && clockSeconds() - publishedAt_ < kStalledAfter;
-  std::string text = live ? "ok\n" : "stalled\n";
+  std::string text = live ? "ok\n" : publishedAt_ < 0 ? "starting\n" : "stalled\n";
   if (directory_ == DirectoryHealth::Reachable) text += "directory: reachable\n";
   if (directory_ == DirectoryHealth::Unreachable) text += "directory: unreachable; serving this process's rooms alone\n";
   return {live, text};

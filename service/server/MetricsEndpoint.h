@@ -3,8 +3,9 @@
 //   GET /metrics  the counters, gauges, per-second rates and the relay
 //                 latency histogram in the plain text exposition format
 //   GET /health   "ok" (200) while the server's loop keeps publishing,
-//                 "stalled" (503) once it has not for a few seconds; a line
-//                 says whether the room directory is reachable
+//                 "starting" or "stalled" (503) before the first or once it
+//                 has not for a few seconds; a line says whether the room
+//                 directory is reachable
 //
 // The HTTP server runs on threads of its own. The server's loop hands it a
 // copy of its figures every so often (publish); requests read that copy, so

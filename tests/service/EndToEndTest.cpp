@@ -1,6 +1,7 @@
 // The essentials again, through the real fireworks-server program on
 // loopback, and through a server embedded in the game's process.
-#include "RecordingListener.h"
+#include "ChildProcess.h"
+#include "LoopbackPeers.h"
 #include "service/client/RoomClient.h"
 #include "service/engine/EmbeddingConnector.h"
 #include "service/transport/EnetClientTransport.h"
@@ -8,9 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <thread>
@@ -18,89 +16,9 @@
 namespace fw::service::testing {
 namespace {
 
-// Runs fireworks-server on a free port and reads what it prints.
-class ServerProcess {
- public:
-  ServerProcess() {
-    int out[2];
-    if (pipe(out) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(out[1], STDOUT_FILENO);
-      close(out[0]);
-      close(out[1]);
-      execl(FW_SERVER_BINARY, FW_SERVER_BINARY, "--port", "0", "--bind", "127.0.0.1", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(out[1]);
-    output_ = fdopen(out[0], "r");
-    const std::string first = readLine();
-    const auto colon = first.rfind(':', first.find(" ("));
-    if (colon != std::string::npos) port_ = std::atoi(first.c_str() + colon + 1);
-  }
-  ~ServerProcess() {
-    if (pid_ > 0 && !stopped_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (output_) fclose(output_);
-  }
-  std::string readLine() {
-    char line[512];
-    if (!output_ || !fgets(line, sizeof line, output_)) return {};
-    return line;
-  }
-  // Sends SIGTERM and returns the exit status and everything printed after.
-  std::pair<int, std::string> stop() {
-    kill(pid_, SIGTERM);
-    std::string rest;
-    for (std::string line = readLine(); !line.empty(); line = readLine()) rest += line;
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    stopped_ = true;
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, rest};
-  }
-  int port() const { return port_; }
-
- private:
-  pid_t pid_ = -1;
-  FILE* output_ = nullptr;
-  int port_ = 0;
-  bool stopped_ = false;
-};
-
-struct NetPeer {
-  RecordingListener events;
-  std::unique_ptr<RoomClient> client;
-};
-
-class EndToEnd : public ::testing::Test {
+class EndToEnd : public ::testing::Test, protected LoopbackPeers {
  protected:
-  NetPeer& addPeer(const std::string& nick, ClientConnector& connector, const std::string& address) {
-    auto peer = std::make_unique<NetPeer>();
-    ClientSettings settings;
-    settings.nickName = nick;
-    settings.regions.overrideAll(address);
-    settings.log = [](LogLevel, const std::string&) {};
-    peer->client = std::make_unique<RoomClient>(settings, connector);
-    peer->client->setListener(&peer->events);
-    peers_.push_back(std::move(peer));
-    return *peers_.back();
-  }
-
-  // Services every client in real time until the condition holds.
-  bool waitFor(const std::function<bool()>& condition, double seconds = 5.0) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-      for (auto& peer : peers_) peer->client->service();
-      if (condition()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
-  }
-
   EnetConnector connector_;
-  std::vector<std::unique_ptr<NetPeer>> peers_;
 };
 
 TEST_F(EndToEnd, EssentialsThroughTheServerProgram) {
