@@ -6,6 +6,13 @@
 //   fw-loadgen [--rooms 100] [--players 8] [--rate 36] [--transform-share 0.5]
 //              [--seconds 10] [--threads 8] [--idle N] [--server-binary PATH]
 //              [--server-config FILE] [--flooders N] [--flood-rate R] [--quiet-first 1]
+//              [--servers N] [--server-cores C,C,...] [--directory URL]
+//
+// --servers N runs N server processes (room r on process r % N; clients
+// connect to their room's process), each pinned to the next core of
+// --server-cores when given, all sharing --directory when given. Figures are
+// the sum over the processes. Run it under taskset on other cores than the
+// servers', so the clients do not take the servers' cores.
 //
 // --flooders N adds N clients, each alone in a room of its own, sending remote
 // calls at --flood-rate (default 550 a second: over the server's budget,
@@ -15,6 +22,7 @@
 //
 // --idle N connects N clients that send nothing but keep-alives, holds them
 // for --seconds and reports the server's memory per connection instead.
+#include "ServerChild.h"
 #include "service/client/RoomClient.h"
 #include "service/transport/EnetClientTransport.h"
 
@@ -62,94 +70,17 @@ struct Options {
   bool quietFirst = false;
   std::string serverBinary = FW_SERVER_BINARY;
   std::string serverConfig;  // a settings file for the server, if any
+  int servers = 1;
+  std::vector<int> serverCores;
+  std::string directory;
 };
 
-// A fireworks-server child process.
-class Server {
- public:
-  Server(const std::string& binary, const std::string& config, int maxPlayers) {
-    int out[2];
-    if (pipe(out) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(out[1], STDOUT_FILENO);
-      close(out[0]);
-      close(out[1]);
-      const std::string max = std::to_string(maxPlayers);
-      // Every client comes from loopback here, so no per-address cap.
-      std::vector<const char*> args = {binary.c_str(),
-                                       "--port",
-                                       "0",
-                                       "--bind",
-                                       "127.0.0.1",
-                                       "--max-players",
-                                       max.c_str(),
-                                       "--max-rooms",
-                                       "5000",
-                                       "--max-per-address",
-                                       "0"};
-      if (!config.empty()) {
-        args.push_back("--config");
-        args.push_back(config.c_str());
-      }
-      args.push_back(nullptr);
-      execv(binary.c_str(), const_cast<char* const*>(args.data()));
-      _exit(127);
-    }
-    close(out[1]);
-    out_ = fdopen(out[0], "r");
-    char line[512];
-    if (fgets(line, sizeof line, out_)) {
-      const std::string s = line;
-      const auto colon = s.rfind(':', s.find(" ("));
-      if (colon != std::string::npos) port_ = std::atoi(s.c_str() + colon + 1);
-    }
-    // Keep reading so the stats lines never fill the pipe.
-    reader_ = std::thread([this] {
-      char l[512];
-      while (fgets(l, sizeof l, out_)) lastLines_ += l;
-    });
-  }
-  ~Server() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (reader_.joinable()) reader_.join();
-    if (out_) fclose(out_);
-  }
-  int port() const { return port_; }
-  // Seconds of CPU (user + system) used so far.
-  double cpuSeconds() const {
-    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const auto close = text.rfind(')');
-    std::istringstream rest(text.substr(close + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-      if (i == 14) utime = std::stoull(field);
-      if (i == 15) stime = std::stoull(field);
-    }
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-  }
-  long rssKb() const {
-    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-      if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-    }
-    return 0;
-  }
-  const std::string& printed() const { return lastLines_; }
-
- private:
-  pid_t pid_ = -1;
-  FILE* out_ = nullptr;
-  int port_ = 0;
-  std::thread reader_;
-  std::string lastLines_;
-};
+std::vector<int> parseCores(const std::string& text) {
+  std::vector<int> cores;
+  std::stringstream in(text);
+  for (std::string item; std::getline(in, item, ',');) cores.push_back(std::atoi(item.c_str()));
+  return cores;
+}
 
 struct Counters {
   std::atomic<bool> measuring{false};
@@ -290,6 +221,12 @@ bool parse(int argc, char** argv, Options& o) {
       o.serverConfig = v;
     else if (key == "--quiet-first")
       o.quietFirst = std::atoi(v) != 0;
+    else if (key == "--servers")
+      o.servers = std::max(1, std::atoi(v));
+    else if (key == "--server-cores")
+      o.serverCores = parseCores(v);
+    else if (key == "--directory")
+      o.directory = v;
     else
       return false;
   }
@@ -311,7 +248,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: fw-loadgen [--rooms M] [--players K] [--rate R] [--transform-share F] [--seconds S]\n"
                  "                  [--threads T] [--idle N] [--server-binary PATH] [--server-config FILE]\n"
-                 "                  [--flooders N] [--flood-rate R] [--quiet-first 1]\n");
+                 "                  [--flooders N] [--flood-rate R] [--quiet-first 1] [--servers N]\n"
+                 "                  [--server-cores C,C,...] [--directory URL]\n");
     return 2;
   }
   rlimit files{};
@@ -321,14 +259,40 @@ int main(int argc, char** argv) {
 
   const int players = o.idle > 0 ? o.idle : o.rooms * o.players;
   const int clients = players + (o.idle > 0 ? 0 : o.flooders);
-  Server server(o.serverBinary, o.serverConfig, clients + 64);
-  if (server.port() == 0) {
-    std::fprintf(stderr, "fw-loadgen: could not start %s\n", o.serverBinary.c_str());
-    return 1;
+  // Every client comes from loopback here, so no per-address cap.
+  std::vector<std::string> serverArgs{"--max-players", std::to_string(clients + 64), "--max-rooms", "5000",
+                                      "--max-per-address", "0"};
+  if (!o.serverConfig.empty()) serverArgs.insert(serverArgs.end(), {"--config", o.serverConfig});
+  if (!o.directory.empty()) serverArgs.insert(serverArgs.end(), {"--directory", o.directory});
+  std::vector<std::unique_ptr<bench::ServerChild>> servers;
+  std::vector<std::string> addresses;
+  for (int k = 0; k < o.servers; ++k) {
+    const int core = o.serverCores.empty() ? -1 : o.serverCores[static_cast<std::size_t>(k) % o.serverCores.size()];
+    servers.push_back(std::make_unique<bench::ServerChild>(o.serverBinary, serverArgs, core));
+    if (servers.back()->port() == 0) {
+      std::fprintf(stderr, "fw-loadgen: could not start %s\n", o.serverBinary.c_str());
+      return 1;
+    }
+    addresses.push_back(servers.back()->address());
   }
-  const std::string address = "127.0.0.1:" + std::to_string(server.port());
+  // The sums over every process.
+  const auto serverCpu = [&] {
+    double sum = 0;
+    for (const auto& server : servers) sum += server->cpuSeconds();
+    return sum;
+  };
+  const auto serverRss = [&] {
+    long sum = 0;
+    for (const auto& server : servers) sum += server->rssKb();
+    return sum;
+  };
+  // Room r lives on process r % N.
+  const auto addressOf = [&](int client) {
+    const int room = client < players ? client / std::max(1, o.players) : client;
+    return addresses[static_cast<std::size_t>(room) % addresses.size()];
+  };
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  const long rssBefore = server.rssKb();
+  const long rssBefore = serverRss();
 
   Counters counters;
   std::atomic<int> ready{0};
@@ -355,7 +319,7 @@ int main(int argc, char** argv) {
         const std::string room = o.idle > 0 ? std::string()
                                  : flooder  ? "flood-" + std::to_string(i - players)
                                             : "load-" + std::to_string(i / o.players);
-        mine.push_back(std::make_unique<LoadClient>(address, room, counters, lat));
+        mine.push_back(std::make_unique<LoadClient>(addressOf(i), room, counters, lat));
         roomSize.push_back(flooder ? 1 : static_cast<std::size_t>(o.players));
         rate.push_back(o.idle > 0 ? 0.0 : flooder ? o.floodRate : o.rate);
       }
@@ -442,7 +406,7 @@ int main(int argc, char** argv) {
     for (auto& w : workers) w.join();
     return 1;
   }
-  const long rssConnected = server.rssKb();
+  const long rssConnected = serverRss();
   const std::uint64_t errorsAtStart = counters.errors;
   const bool quietPhase = o.quietFirst && o.flooders > 0;
   if (quietPhase) counters.flooding = false;
@@ -457,7 +421,7 @@ int main(int argc, char** argv) {
   // Settle into the rate; flooders first spend their burst allowance, which
   // the server relays in full (600 messages at 550/s against 300/s: 2.4 s).
   std::this_thread::sleep_for(std::chrono::seconds(o.flooders > 0 ? 4 : 1));
-  const double cpu0 = server.cpuSeconds();
+  const double cpu0 = serverCpu();
   const auto t0 = Clock::now();
   counters.measuring = true;
   std::this_thread::sleep_for(std::chrono::duration<double>(o.seconds));
@@ -466,8 +430,8 @@ int main(int argc, char** argv) {
   const auto sampleDeadline = Clock::now() + std::chrono::seconds(2);
   while (counters.sampled < workerCount && Clock::now() < sampleDeadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  const double cpu1 = server.cpuSeconds();
-  const long rssEnd = server.rssKb();
+  const double cpu1 = serverCpu();
+  const long rssEnd = serverRss();
   stop = true;
   for (auto& w : workers) w.join();
 
@@ -477,8 +441,9 @@ int main(int argc, char** argv) {
     all.insert(all.end(), l[1].begin(), l[1].end());
   }
   const double relayed = static_cast<double>(counters.relayedCalls + counters.relayedTransforms);
-  std::printf("clients %d in %d rooms, %.0f msg/s each (%.0f%% transforms), %.1f s measured\n", clients,
-              o.idle > 0 ? 0 : o.rooms, o.idle > 0 ? 0.0 : o.rate, o.transformShare * 100, wall);
+  std::printf("clients %d in %d rooms on %d server process%s, %.0f msg/s each (%.0f%% transforms), %.1f s measured\n",
+              clients, o.idle > 0 ? 0 : o.rooms, o.servers, o.servers == 1 ? "" : "es", o.idle > 0 ? 0.0 : o.rate,
+              o.transformShare * 100, wall);
   std::printf("relayed messages: %.0f/s (%llu calls, %llu transform updates)\n", relayed / wall,
               static_cast<unsigned long long>(counters.relayedCalls.load()),
               static_cast<unsigned long long>(counters.relayedTransforms.load()));
@@ -493,7 +458,7 @@ int main(int argc, char** argv) {
     std::printf("before the flooders started: p50 %.2f ms, p99 %.2f ms (%zu samples); flooded p99 is %.2f x quiet\n",
                 percentile(quiet, 0.5), quietP99, quiet.size(), percentile(all, 0.99) / std::max(1e-3, quietP99));
   }
-  std::printf("server CPU: %.0f%% of one core; memory: %ld KB before clients, %ld KB connected, %ld KB at end\n",
+  std::printf("server CPU (all processes): %.0f%% of one core; memory: %ld KB before clients, %ld KB connected, %ld KB at end\n",
               100.0 * (cpu1 - cpu0) / wall, rssBefore, rssConnected, rssEnd);
   std::printf("server memory per connection: %.1f KB\n",
               static_cast<double>(rssEnd - rssBefore) / static_cast<double>(clients));
