@@ -207,6 +207,27 @@ int main(int argc, char** argv) {
     }
     metrics->publish(server.stats(), 0.0);  // healthy from the first line printed
   }
+
+  struct sigaction action {};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+
+  std::printf("fireworks-server listening on %s (protocol %u, application \"%s\", up to %zu players, %zu rooms)\n",
+              transport->address().c_str(), static_cast<unsigned>(fw::service::limits::kProtocolVersion),
+              config.appId.c_str(), config.maxPlayers, config.maxRooms);
+  if (metrics) std::printf("metrics on http://%s/metrics, health on /health\n", metrics->address().c_str());
+  std::fflush(stdout);
+  if (const std::size_t granted = transport->receiveBufferBytes();
+      granted < fw::service::EnetServerTransport::kWantedReceiveBuffer) {
+    std::fprintf(stderr,
+                 "fireworks-server: the system grants a receive buffer of %zu KB of the %zu KB asked, so under heavy "
+                 "load datagrams are dropped; raise net.core.rmem_max to serve many players\n",
+                 granted / 1024, fw::service::EnetServerTransport::kWantedReceiveBuffer / 1024);
+  }
+  // After the lines above, so its own lines come after them.
   std::unique_ptr<fw::service::RedisDirectory> directory;
   if (!options.directory.empty()) {
     fw::service::RedisDirectoryOptions directoryOptions;
@@ -228,26 +249,6 @@ int main(int argc, char** argv) {
       return 2;
     }
     server.setDirectory(directory.get());
-  }
-
-  struct sigaction action {};
-  action.sa_handler = onSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);
-
-  std::printf("fireworks-server listening on %s (protocol %u, application \"%s\", up to %zu players, %zu rooms)\n",
-              transport->address().c_str(), static_cast<unsigned>(fw::service::limits::kProtocolVersion),
-              config.appId.c_str(), config.maxPlayers, config.maxRooms);
-  if (metrics) std::printf("metrics on http://%s/metrics, health on /health\n", metrics->address().c_str());
-  std::fflush(stdout);
-  if (const std::size_t granted = transport->receiveBufferBytes();
-      granted < fw::service::EnetServerTransport::kWantedReceiveBuffer) {
-    std::fprintf(stderr,
-                 "fireworks-server: the system grants a receive buffer of %zu KB of the %zu KB asked, so under heavy "
-                 "load datagrams are dropped; raise net.core.rmem_max to serve many players\n",
-                 granted / 1024, fw::service::EnetServerTransport::kWantedReceiveBuffer / 1024);
   }
 
   using Clock = std::chrono::steady_clock;

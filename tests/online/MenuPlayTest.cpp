@@ -2,10 +2,12 @@
 // on a free port and three games that click and type their way in. One
 // creates a public room, one a private room; the third sees the public room
 // listed and never the private one, joins the public one by its name, and
-// both end up in the room scene together.
+// both end up in the room scene together. Then the same across two server
+// processes behind one room directory in Redis.
 #include <gtest/gtest.h>
 
 #include "Programs.h"
+#include "tests/service/RedisProcess.h"
 
 namespace {
 
@@ -132,6 +134,44 @@ TEST_F(MenuPlay, OneCreatesARoomTheOtherSeesItListedAndJoinsItByNameAPrivateRoom
   EXPECT_EQ(problemsIn(a), "");
   EXPECT_EQ(problemsIn(b), "");
   EXPECT_EQ(problemsIn(c), "");
+  EXPECT_EQ(server_->stop(), 0) << server_->output();
+}
+
+// Ann's game is on one process, Bob's on another: his lobby lists her room,
+// his join is handed over to her process, and the games see one join.
+TEST_F(MenuPlay, ARoomOnAnotherProcessOfTheServiceIsListedAndJoinedThroughTheMenu) {
+  fw::service::testing::RedisProcess redis;
+  ASSERT_TRUE(redis.ready()) << "redis-server did not start";
+  std::unique_ptr<Program> second;
+  const std::vector<std::string> shared{"--directory", redis.url()};
+  const std::string first = startRoomServer(dir_, server_, "", shared, "first");
+  ASSERT_FALSE(first.empty()) << server_->output();
+  const std::string other = startRoomServer(dir_, second, "", shared, "second");
+  ASSERT_FALSE(other.empty()) << second->output();
+
+  Program& ann = game("Ann", first, FW_MENU_CREATE);
+  ASSERT_GE(find(waitForLine("Ann", joined), joined), 0) << ann.output();
+  Program& bob = game("Bob", other, FW_MENU_JOIN);
+  const Lines bobIn = waitForLine("Bob", joined);
+  ASSERT_GE(find(bobIn, joined), 0) << bob.output() << second->output();
+  const Lines a = waitForLine("Ann", [](const Json& l) { return isService(l, "player_entered"); });
+  for (Program* p : {&ann, &bob}) EXPECT_EQ(p->stop(), 0) << p->output();
+  const Lines b = readTrace(trace("Bob"));
+
+  const int in = find(b, joined);
+  EXPECT_EQ(b[size_t(in)]["room"], "Evening");
+  EXPECT_GE(find(b, [](const Json& l) { return isService(l, "room_list_update") && listedIn(l, "Evening"); }), 0)
+      << "the other process's lobby never listed the room";
+  const int bobActor = b[size_t(in)]["actor"];
+  EXPECT_GE(find(a, [&](const Json& l) { return isService(l, "player_entered") && l["actor"] == bobActor; }), 0);
+  // One connection as far as the game knows: no second connect, no drop.
+  int connects = 0;
+  for (const Json& l : b) connects += isService(l, "connected_to_master") ? 1 : 0;
+  EXPECT_EQ(connects, 1);
+  EXPECT_EQ(find(b, [](const Json& l) { return isService(l, "disconnected"); }), -1);
+  EXPECT_EQ(problemsIn(a), "");
+  EXPECT_EQ(problemsIn(b), "");
+  EXPECT_EQ(second->stop(), 0) << second->output();
   EXPECT_EQ(server_->stop(), 0) << server_->output();
 }
 

@@ -131,16 +131,19 @@ inline std::string errorsIn(const Lines& t) {
 }
 
 // fireworks-server on a port it picks itself, with `config` (JSON, optional)
-// as its configuration file in `dir`; returns "127.0.0.1:PORT", empty when
-// it did not start.
+// as its configuration file in `dir` and `extra` options; returns
+// "127.0.0.1:PORT", empty when it did not start. `name` names its files in
+// `dir`, for several servers.
 inline std::string startRoomServer(const fs::path& dir, std::unique_ptr<Program>& server,
-                                   const std::string& config = "") {
+                                   const std::string& config = "", const std::vector<std::string>& extra = {},
+                                   const std::string& name = "server") {
   std::vector<std::string> args{"--port", "0", "--bind", "127.0.0.1"};
   if (!config.empty()) {
-    std::ofstream(dir / "server.json") << config;
-    args.insert(args.end(), {"--config", (dir / "server.json").string()});
+    std::ofstream(dir / (name + ".json")) << config;
+    args.insert(args.end(), {"--config", (dir / (name + ".json")).string()});
   }
-  server = std::make_unique<Program>(FW_SERVER_PROGRAM, args, dir / "server.out");
+  args.insert(args.end(), extra.begin(), extra.end());
+  server = std::make_unique<Program>(FW_SERVER_PROGRAM, args, dir / (name + ".out"));
   std::string address;
   waitUntil(
       [&] {

@@ -2,8 +2,9 @@
 // loopback: rooms listed everywhere, joins handed over to the process that
 // holds the room, a full room, a killed process, the directory going away;
 // and the metrics endpoint.
-#include "ChildProcess.h"
+#include "ServerProcess.h"
 #include "LoopbackPeers.h"
+#include "RedisProcess.h"
 #include "service/server/MetricsEndpoint.h"
 #include "service/server/RedisDirectory.h"
 #include "service/transport/EnetClientTransport.h"
@@ -11,51 +12,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <algorithm>
 #include <regex>
 
 namespace fw::service::testing {
 namespace {
-
-int freeTcpPort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  int port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-    port = ntohs(address.sin_port);
-  close(fd);
-  return port;
-}
-
-// A throwaway redis-server on a free loopback port, nothing kept on disk.
-class RedisProcess {
- public:
-  RedisProcess() : port_(freeTcpPort()), process_(std::make_unique<ChildProcess>(args(port_))) {
-    ready_ = !process_->waitForLine("Ready to accept connections").empty();
-  }
-  bool ready() const { return ready_; }
-  std::string url() const { return "redis://127.0.0.1:" + std::to_string(port_); }
-  void kill() {
-    process_->signal(SIGKILL);
-    process_->wait();
-  }
-
- private:
-  static std::vector<std::string> args(int port) {
-    return {FW_REDIS_SERVER_BINARY, "--port", std::to_string(port), "--bind", "127.0.0.1", "--save", "",
-            "--appendonly", "no"};
-  }
-  int port_;
-  std::unique_ptr<ChildProcess> process_;
-  bool ready_ = false;
-};
 
 bool listed(const RecordingListener& events, const std::string& room) {
   // The lobby's list as the updates built it: the last word on each room.

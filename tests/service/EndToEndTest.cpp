@@ -1,6 +1,6 @@
 // The essentials again, through the real fireworks-server program on
 // loopback, and through a server embedded in the game's process.
-#include "ChildProcess.h"
+#include "ServerProcess.h"
 #include "LoopbackPeers.h"
 #include "service/client/RoomClient.h"
 #include "service/engine/EmbeddingConnector.h"
