@@ -107,7 +107,7 @@ void RoomServer::update(double now) {
   transport_.flush();
   const double passEnd = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
   if (const std::uint64_t relayed = stats_.relayed - relayedBefore; relayed > 0) {
-    recordRelayLatency(passEnd - (batchedLastPass_ ? std::min(lastPassEnd_, passStart) : passStart), relayed);
+    recordRelayLatency(passEnd - (batchedLastPass_ ? lastPassEnd_ : passStart), relayed);
   }
   lastPassEnd_ = passEnd;
   batchedLastPass_ = batching_;
