@@ -21,6 +21,11 @@
 // that lets more than maxQueuedBytesPerClient pile up is cut off. Actor
 // numbers are handed out afresh until they run out, then the lowest free one
 // is reused, so no amount of coming and going locks a room.
+//
+// Behind a shared RoomDirectory (setDirectory) the server publishes its rooms
+// there, its lobby lists the other processes' rooms too, names they hold are
+// taken, and a join of one of their rooms is answered with a hand-over to
+// the process holding it (RoomServerDirectory.cpp).
 #pragma once
 
 #include "service/protocol/DisconnectCause.h"
