@@ -22,9 +22,10 @@ struct ServerConfig {
   double messageBurst = 600;       // per client, short bursts
   double handshakeTimeout = 5;     // seconds from connect to hello
   double silenceTimeout = 15;      // seconds without any message
-  // Above this many incoming messages per second the server's loop lets
-  // arrivals gather for batchInterval seconds between updates, so each client
-  // gets what is due to it bundled into fewer datagrams (0: never).
+  // Above this many incoming messages per second relayed to someone, the
+  // server's loop lets arrivals gather for batchInterval seconds between
+  // updates, so each client gets what is due to it bundled into fewer
+  // datagrams (0: never).
   double batchAbovePerSecond = 16000;
   double batchInterval = 0.008;
 
