@@ -3,24 +3,17 @@
 #include <array>
 #include <string_view>
 
+#include "engine/core/World.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace fw {
 
 void BeracapPetasanRoket::describe(TypeBuilder<BeracapPetasanRoket>& t) {
-  t.field("petasan", &BeracapPetasanRoket::petasan)
+  describeStageFields(t.inherit<FusedFirework>())
+      .field("petasan", &BeracapPetasanRoket::petasan)
       .field("MeshPetasan", &BeracapPetasanRoket::MeshPetasan)
-      .field("movSpeed", &BeracapPetasanRoket::movSpeed)
-      .field("explosionpertama", &BeracapPetasanRoket::explosionpertama)
-      .field("explosionkedua", &BeracapPetasanRoket::explosionkedua)
-      .field("explosionketiga", &BeracapPetasanRoket::explosionketiga)
-      .field("part", &BeracapPetasanRoket::part)
-      .field("alreadymenyala", &BeracapPetasanRoket::alreadymenyala)
-      .field("radius", &BeracapPetasanRoket::radius)
-      .field("power", &BeracapPetasanRoket::power)
       .field("explosionVFX", &BeracapPetasanRoket::explosionVFX)
-      .field("sumbumenyala", &BeracapPetasanRoket::sumbumenyala)
       .field("asaptrail", &BeracapPetasanRoket::asaptrail)
       .routine("BombTimerpertama", &BeracapPetasanRoket::BombTimerpertama)
       .routine("BombTimerkedua", &BeracapPetasanRoket::BombTimerkedua);

@@ -7,30 +7,23 @@
  */
 #pragma once
 
-#include "engine/core/World.h"
-#include "game/fireworks/FireworkFuse.h"
+#include "game/fireworks/FusedFirework.h"
+#include "game/fireworks/StageFields.h"
 
 namespace fw {
 
 class MeshRenderer;
-class ParticleEmitter;
 
-class BeracapPetasanRoket : public Component {
+// The fields every fused firework has (FusedFirework), the stage fields
+// (StageFields), plus:
+class BeracapPetasanRoket : public FusedFirework, public StageFields {
  public:
   Ref<SceneObject> petasan;
   Ref<MeshRenderer> MeshPetasan;
-  float movSpeed = 0;
-  float explosionpertama = 0;
-  float explosionkedua = 0;
-  float explosionketiga = 0;
-  Ref<ParticleEmitter> part;
-  bool alreadymenyala = false;
-  float radius = 0;
-  float power = 0;
   TemplateRef explosionVFX;
-  Ref<SceneObject> sumbumenyala;
   Ref<SceneObject> asaptrail;
 
+  BeracapPetasanRoket() : FusedFirework("BombTimerpertama") {}
   static void describe(TypeBuilder<BeracapPetasanRoket>& t);
 
   void onParticleHit(SceneObject& emitterObject) override;
@@ -39,7 +32,6 @@ class BeracapPetasanRoket : public Component {
   void Explodekedua();
 
  private:
-  FireworkFuse fuse_{*this, "BombTimerpertama", alreadymenyala, sumbumenyala};
   Routine BombTimerpertama();
   Routine BombTimerkedua();
 };

@@ -1,20 +1,20 @@
 /*
  * The fuse, the stages and the removal that every fused firework shares
- * (Grenade, GrenadeGas, the rockets and the firecracker chain). A firework
- * holds one FireworkFuse bound to its own fields and calls it from its hooks,
- * remote calls and named routines; the names and fields stay the firework's.
+ * (Grenade, GrenadeGas, the rockets and the firecracker chain). Each firework
+ * holds one, bound to its own fields, through its base (FusedFirework, or
+ * RoomFirework for one of the room) and calls it from its hooks, remote
+ * calls and named routines; the names and fields stay the firework's.
  *
- *   class Grenade : public Component {
+ *   class FusedFirework : public Component {
  *     ...
- *    private:
- *     FireworkFuse fuse_{*this, "BombTimer", alreadymenyala, sumbumenyala, &view};
+ *     FireworkFuse fuse_{*this, firstStage, alreadymenyala, sumbumenyala, view};
  *   };
- *   void Grenade::onParticleHit(SceneObject& e) { fuse_.sendIgnition(e); }
- *   void Grenade::PhotosMenyala() { fuse_.light(); }
+ *   void RoomFirework::onParticleHit(SceneObject& e) { fuse_.sendIgnition(e); }
+ *   void RoomFirework::PhotosMenyala() { fuse_.light(); }
  *   Routine Grenade::BombTimer() { return fuse_.after(explosionSpeed, [this] { Explode(); }); }
- *   void Grenade::destroypetasan() { fuse_.burnt(); }
- *   Routine Grenade::waktudestroy() { return fuse_.askRemoval(0.1); }
- *   void Grenade::petasanhilang() { fuse_.remove(petasan); }
+ *   void RoomFirework::destroypetasan() { fuse_.burnt(); }
+ *   Routine RoomFirework::waktudestroy() { return fuse_.askRemoval(removalDelay()); }
+ *   void RoomFirework::petasanhilang() { fuse_.remove(petasan, [this] { burstNow(); }); }
  *
  * A networked firework is lit through its remote call "PhotosMenyala" and
  * removed by its owner through the networking service; a local one (no view)

@@ -15,41 +15,26 @@
  */
 #pragma once
 
-#include "engine/core/Component.h"
-#include "engine/core/Reflection.h"
-#include "engine/core/Routine.h"
-#include "game/fireworks/FireworkFuse.h"
+#include "game/fireworks/RoomFirework.h"
 
 namespace fw {
 
-class NetworkingView;
-
-class Grenade : public Component {
+// Fields, remote calls and removal of a room firework (RoomFirework), plus:
+class Grenade : public RoomFirework {
  public:
-  Ref<SceneObject> petasan;
-  float movSpeed = 0;
   float explosionSpeed = 0;
-  bool alreadymenyala = false;
-  float radius = 0;
-  float power = 0;
-  Ref<NetworkingView> view;
   TemplateRef explosionVFX;
-  Ref<SceneObject> sumbumenyala;
 
+  Grenade() : RoomFirework("BombTimer") {}
   static void describe(TypeBuilder<Grenade>& t);
 
   void onFirstFrame() override;
-  void onParticleHit(SceneObject& emitterObject) override;
 
   void Explode();
-  void petasanhilang();
 
  private:
-  FireworkFuse fuse_{*this, "BombTimer", alreadymenyala, sumbumenyala, &view};
-  void PhotosMenyala();
   Routine BombTimer();
-  void destroypetasan();
-  Routine waktudestroy();
+  void burstNow() override;
 };
 
 }  // namespace fw

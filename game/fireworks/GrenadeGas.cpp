@@ -10,15 +10,11 @@
 namespace fw {
 
 void GrenadeGas::describe(TypeBuilder<GrenadeGas>& t) {
-  t.field("tambahan", &GrenadeGas::tambahan)
-      .field("movSpeed", &GrenadeGas::movSpeed)
+  t.inherit<FusedFirework>()
+      .field("tambahan", &GrenadeGas::tambahan)
       .field("explosionSpeed", &GrenadeGas::explosionSpeed)
       .field("part", &GrenadeGas::part)
-      .field("alreadymenyala", &GrenadeGas::alreadymenyala)
-      .field("radius", &GrenadeGas::radius)
-      .field("power", &GrenadeGas::power)
       .field("explosionVFX", &GrenadeGas::explosionVFX)
-      .field("sumbumenyala", &GrenadeGas::sumbumenyala)
       .routine("BombTimer", &GrenadeGas::BombTimer);
 }
 FW_REGISTER_TYPE(GrenadeGas);

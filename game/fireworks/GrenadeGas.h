@@ -14,28 +14,23 @@
  */
 #pragma once
 
-#include "engine/core/Component.h"
-#include "engine/core/Reflection.h"
-#include "engine/core/Routine.h"
-#include "game/fireworks/FireworkFuse.h"
+#include "game/fireworks/FusedFirework.h"
 
 namespace fw {
 
 class Grenade;
 class ParticleEmitter;
 
-class GrenadeGas : public Component {
+// The fields every fused firework has (FusedFirework; movSpeed is not
+// consulted here), plus:
+class GrenadeGas : public FusedFirework {
  public:
   Ref<Grenade> tambahan;  // not consulted
-  float movSpeed = 0;     // not consulted
   float explosionSpeed = 0;
   Ref<ParticleEmitter> part;
-  bool alreadymenyala = false;
-  float radius = 0;
-  float power = 0;
   TemplateRef explosionVFX;
-  Ref<SceneObject> sumbumenyala;
 
+  GrenadeGas() : FusedFirework("BombTimer") {}
   static void describe(TypeBuilder<GrenadeGas>& t);
 
   void onFirstFrame() override;
@@ -44,7 +39,6 @@ class GrenadeGas : public Component {
   void Explode();
 
  private:
-  FireworkFuse fuse_{*this, "BombTimer", alreadymenyala, sumbumenyala};
   Routine BombTimer();
 };
 

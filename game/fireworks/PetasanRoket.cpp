@@ -4,40 +4,18 @@
 #include <string_view>
 
 #include "engine/particles/ParticleEmitter.h"
-#include "service/engine/NetworkingView.h"
+#include "engine/core/World.h"
 
 namespace fw {
 
 void PetasanRoket::describe(TypeBuilder<PetasanRoket>& t) {
-  t.field("petasan", &PetasanRoket::petasan)
-      .field("movSpeed", &PetasanRoket::movSpeed)
-      .field("explosionpertama", &PetasanRoket::explosionpertama)
-      .field("explosionkedua", &PetasanRoket::explosionkedua)
-      .field("explosionketiga", &PetasanRoket::explosionketiga)
-      .field("part", &PetasanRoket::part)
-      .field("alreadymenyala", &PetasanRoket::alreadymenyala)
-      .field("radius", &PetasanRoket::radius)
-      .field("power", &PetasanRoket::power)
-      .field("view", &PetasanRoket::view)
+  describeStageFields(t.inherit<RoomFirework>())
       .field("explosionVFX", &PetasanRoket::explosionVFX)
-      .field("sumbumenyala", &PetasanRoket::sumbumenyala)
       .field("asaptrail", &PetasanRoket::asaptrail)
-      .remoteCall("PhotosMenyala", &PetasanRoket::PhotosMenyala)
-      .fromAnyPlayer()
-      .remoteCall("petasanhilang", &PetasanRoket::petasanhilang)
-      .fromAnyPlayer()
       .routine("BombTimerpertama", &PetasanRoket::BombTimerpertama)
-      .routine("BombTimerkedua", &PetasanRoket::BombTimerkedua)
-      .routine("waktudestroy", &PetasanRoket::waktudestroy);
+      .routine("BombTimerkedua", &PetasanRoket::BombTimerkedua);
 }
 FW_REGISTER_TYPE(PetasanRoket);
-
-void PetasanRoket::onFirstFrame() { view = getComponent<NetworkingView>(); }
-
-void PetasanRoket::onParticleHit(SceneObject& emitterObject) { fuse_.sendIgnition(emitterObject); }
-
-// Every call starts one more chain: two crossed ignitions burst twice.
-void PetasanRoket::PhotosMenyala() { fuse_.light(); }
 
 Routine PetasanRoket::BombTimerpertama() {
   return fuse_.after(explosionpertama, [this] { Explodepertama(); });
@@ -62,13 +40,6 @@ void PetasanRoket::Explodekedua() {
   if (FireworkFuse::namedOneOf(copy, kBurstCopies)) world().destroy(copy, explosionketiga);
 }
 
-void PetasanRoket::destroypetasan() { fuse_.burnt(); }
-
-Routine PetasanRoket::waktudestroy() { return fuse_.askRemoval(0.1); }
-
-// Only the owner may remove a networked object; the service removes it everywhere.
-void PetasanRoket::petasanhilang() {
-  fuse_.remove(petasan, [this] { Explodekedua(); });
-}
+void PetasanRoket::burstNow() { Explodekedua(); }
 
 }  // namespace fw

@@ -16,46 +16,28 @@
  */
 #pragma once
 
-#include "engine/core/World.h"
-#include "game/fireworks/FireworkFuse.h"
+#include "game/fireworks/RoomFirework.h"
+#include "game/fireworks/StageFields.h"
 
 namespace fw {
 
-class NetworkingView;
-class ParticleEmitter;
-
-class PetasanRoket : public Component {
+// Fields, remote calls and removal of a room firework (RoomFirework), the
+// stage fields (StageFields), plus:
+class PetasanRoket : public RoomFirework, public StageFields {
  public:
-  Ref<SceneObject> petasan;
-  float movSpeed = 0;
-  float explosionpertama = 0;
-  float explosionkedua = 0;
-  float explosionketiga = 0;
-  Ref<ParticleEmitter> part;
-  bool alreadymenyala = false;
-  float radius = 0;
-  float power = 0;
-  Ref<NetworkingView> view;
   TemplateRef explosionVFX;
-  Ref<SceneObject> sumbumenyala;
   Ref<SceneObject> asaptrail;
 
+  PetasanRoket() : RoomFirework("BombTimerpertama") {}
   static void describe(TypeBuilder<PetasanRoket>& t);
-
-  void onFirstFrame() override;
-  void onParticleHit(SceneObject& emitterObject) override;
 
   void Explodepertama();
   void Explodekedua();
-  void petasanhilang();
 
  private:
-  FireworkFuse fuse_{*this, "BombTimerpertama", alreadymenyala, sumbumenyala, &view};
-  void PhotosMenyala();
-  void destroypetasan();
   Routine BombTimerpertama();
   Routine BombTimerkedua();
-  Routine waktudestroy();
+  void burstNow() override;
 };
 
 }  // namespace fw

@@ -2,40 +2,18 @@
 
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/render/MeshRenderer.h"
-#include "service/engine/NetworkingView.h"
 
 namespace fw {
 
 void PetasanRoketPas::describe(TypeBuilder<PetasanRoketPas>& t) {
-  t.field("petasan", &PetasanRoketPas::petasan)
+  describeStageFields(t.inherit<RoomFirework>())
       .field("meshpetasan", &PetasanRoketPas::meshpetasan)
-      .field("movSpeed", &PetasanRoketPas::movSpeed)
-      .field("explosionpertama", &PetasanRoketPas::explosionpertama)
-      .field("explosionkedua", &PetasanRoketPas::explosionkedua)
-      .field("explosionketiga", &PetasanRoketPas::explosionketiga)
-      .field("part", &PetasanRoketPas::part)
-      .field("alreadymenyala", &PetasanRoketPas::alreadymenyala)
-      .field("radius", &PetasanRoketPas::radius)
-      .field("power", &PetasanRoketPas::power)
-      .field("view", &PetasanRoketPas::view)
       .field("explosionVFX", &PetasanRoketPas::explosionVFX)
-      .field("sumbumenyala", &PetasanRoketPas::sumbumenyala)
       .field("asaptrail", &PetasanRoketPas::asaptrail)
-      .remoteCall("PhotosMenyala", &PetasanRoketPas::PhotosMenyala)
-      .fromAnyPlayer()
-      .remoteCall("petasanhilang", &PetasanRoketPas::petasanhilang)
-      .fromAnyPlayer()
       .routine("BombTimerpertama", &PetasanRoketPas::BombTimerpertama)
-      .routine("BombTimerkedua", &PetasanRoketPas::BombTimerkedua)
-      .routine("waktudestroy", &PetasanRoketPas::waktudestroy);
+      .routine("BombTimerkedua", &PetasanRoketPas::BombTimerkedua);
 }
 FW_REGISTER_TYPE(PetasanRoketPas);
-
-void PetasanRoketPas::onFirstFrame() { view = getComponent<NetworkingView>(); }
-
-void PetasanRoketPas::onParticleHit(SceneObject& emitterObject) { fuse_.sendIgnition(emitterObject); }
-
-void PetasanRoketPas::PhotosMenyala() { fuse_.light(); }
 
 Routine PetasanRoketPas::BombTimerpertama() {
   return fuse_.after(explosionpertama, [this] { Explodepertama(); });
@@ -57,13 +35,6 @@ void PetasanRoketPas::Explodekedua() {
   destroypetasan();
 }
 
-void PetasanRoketPas::destroypetasan() { fuse_.burnt(); }
-
-// The burst shows on the rocket for this long before the rocket goes.
-Routine PetasanRoketPas::waktudestroy() { return fuse_.askRemoval(explosionketiga); }
-
-void PetasanRoketPas::petasanhilang() {
-  fuse_.remove(petasan, [this] { Explodekedua(); });
-}
+void PetasanRoketPas::burstNow() { Explodekedua(); }
 
 }  // namespace fw

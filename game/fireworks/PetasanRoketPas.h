@@ -7,48 +7,33 @@
  */
 #pragma once
 
-#include "engine/core/World.h"
-#include "game/fireworks/FireworkFuse.h"
+#include "game/fireworks/RoomFirework.h"
+#include "game/fireworks/StageFields.h"
 
 namespace fw {
 
 class MeshRenderer;
-class NetworkingView;
-class ParticleEmitter;
 
-class PetasanRoketPas : public Component {
+// Fields, remote calls and removal of a room firework (RoomFirework), the
+// stage fields (StageFields), plus:
+class PetasanRoketPas : public RoomFirework, public StageFields {
  public:
-  Ref<SceneObject> petasan;
   Ref<MeshRenderer> meshpetasan;
-  float movSpeed = 0;
-  float explosionpertama = 0;
-  float explosionkedua = 0;
-  float explosionketiga = 0;
-  Ref<ParticleEmitter> part;
-  bool alreadymenyala = false;
-  float radius = 0;
-  float power = 0;
-  Ref<NetworkingView> view;
   Ref<SceneObject> explosionVFX;
-  Ref<SceneObject> sumbumenyala;
   Ref<SceneObject> asaptrail;
 
+  PetasanRoketPas() : RoomFirework("BombTimerpertama") {}
   static void describe(TypeBuilder<PetasanRoketPas>& t);
-
-  void onFirstFrame() override;
-  void onParticleHit(SceneObject& emitterObject) override;
 
   void Explodepertama();
   void Explodekedua();
-  void petasanhilang();
 
  private:
-  FireworkFuse fuse_{*this, "BombTimerpertama", alreadymenyala, sumbumenyala, &view};
-  void PhotosMenyala();
-  void destroypetasan();
   Routine BombTimerpertama();
   Routine BombTimerkedua();
-  Routine waktudestroy();
+  // The burst shows on the rocket for this long before the rocket goes.
+  double removalDelay() const override { return explosionketiga; }
+  void burstNow() override;
 };
 
 }  // namespace fw

@@ -1,40 +1,19 @@
 #include "game/fireworks/petasanberacap.h"
 
 #include "engine/particles/ParticleEmitter.h"
-#include "service/engine/NetworkingView.h"
+#include "engine/core/World.h"
 
 namespace fw {
 
 void petasanberacap::describe(TypeBuilder<petasanberacap>& t) {
-  t.field("petasan", &petasanberacap::petasan)
-      .field("movSpeed", &petasanberacap::movSpeed)
-      .field("explosionpertama", &petasanberacap::explosionpertama)
-      .field("explosionkedua", &petasanberacap::explosionkedua)
-      .field("explosionketiga", &petasanberacap::explosionketiga)
-      .field("part", &petasanberacap::part)
-      .field("alreadymenyala", &petasanberacap::alreadymenyala)
-      .field("radius", &petasanberacap::radius)
-      .field("power", &petasanberacap::power)
-      .field("view", &petasanberacap::view)
-      .field("sumbumenyala", &petasanberacap::sumbumenyala)
+  describeStageFields(t.inherit<RoomFirework>())
       .field("explosionVFX", &petasanberacap::explosionVFX)
       .field("menyala", &petasanberacap::menyala)
-      .remoteCall("PhotosMenyala", &petasanberacap::PhotosMenyala)
-      .fromAnyPlayer()
-      .remoteCall("petasanhilang", &petasanberacap::petasanhilang)
-      .fromAnyPlayer()
       .routine("BombTimerpertama", &petasanberacap::BombTimerpertama)
       .routine("BombTimerkedua", &petasanberacap::BombTimerkedua)
-      .routine("BombTimerketiga", &petasanberacap::BombTimerketiga)
-      .routine("waktudestroy", &petasanberacap::waktudestroy);
+      .routine("BombTimerketiga", &petasanberacap::BombTimerketiga);
 }
 FW_REGISTER_TYPE(petasanberacap);
-
-void petasanberacap::onFirstFrame() { view = getComponent<NetworkingView>(); }
-
-void petasanberacap::onParticleHit(SceneObject& emitterObject) { fuse_.sendIgnition(emitterObject); }
-
-void petasanberacap::PhotosMenyala() { fuse_.light(); }
 
 Routine petasanberacap::BombTimerpertama() {
   return fuse_.after(explosionpertama, [this] { Explodepertama(); });
@@ -62,12 +41,6 @@ void petasanberacap::Explodeketiga() {
   if (explosionVFX->name() == "Eff_FireWorks_05_oneShot(Clone)") world().destroy(*explosionVFX);
 }
 
-void petasanberacap::destroypetasan() { fuse_.burnt(); }
-
-Routine petasanberacap::waktudestroy() { return fuse_.askRemoval(0.1); }
-
-void petasanberacap::petasanhilang() {
-  fuse_.remove(petasan, [this] { Explodekedua(); });
-}
+void petasanberacap::burstNow() { Explodekedua(); }
 
 }  // namespace fw

@@ -9,48 +9,30 @@
  */
 #pragma once
 
-#include "engine/core/World.h"
-#include "game/fireworks/FireworkFuse.h"
+#include "game/fireworks/RoomFirework.h"
+#include "game/fireworks/StageFields.h"
 
 namespace fw {
 
-class NetworkingView;
-class ParticleEmitter;
-
-class petasanberacap : public Component {
+// Fields, remote calls and removal of a room firework (RoomFirework), the
+// stage fields (StageFields), plus:
+class petasanberacap : public RoomFirework, public StageFields {
  public:
-  Ref<SceneObject> petasan;
-  float movSpeed = 0;
-  float explosionpertama = 0;
-  float explosionkedua = 0;
-  float explosionketiga = 0;
-  Ref<ParticleEmitter> part;
-  bool alreadymenyala = false;
-  float radius = 0;
-  float power = 0;
-  Ref<NetworkingView> view;
-  Ref<SceneObject> sumbumenyala;
   Ref<SceneObject> explosionVFX;
   Ref<SceneObject> menyala;
 
+  petasanberacap() : RoomFirework("BombTimerpertama") {}
   static void describe(TypeBuilder<petasanberacap>& t);
-
-  void onFirstFrame() override;
-  void onParticleHit(SceneObject& emitterObject) override;
 
   void Explodepertama();
   void Explodekedua();
   void Explodeketiga();
-  void petasanhilang();
 
  private:
-  FireworkFuse fuse_{*this, "BombTimerpertama", alreadymenyala, sumbumenyala, &view};
-  void PhotosMenyala();
-  void destroypetasan();
   Routine BombTimerpertama();
   Routine BombTimerkedua();
   Routine BombTimerketiga();
-  Routine waktudestroy();
+  void burstNow() override;
 };
 
 }  // namespace fw

@@ -1,0 +1,13 @@
+#include "game/fireworks/FusedFirework.h"
+
+namespace fw {
+
+void FusedFirework::describe(TypeBuilder<FusedFirework>& t) {
+  t.field("movSpeed", &FusedFirework::movSpeed)
+      .field("alreadymenyala", &FusedFirework::alreadymenyala)
+      .field("radius", &FusedFirework::radius)
+      .field("power", &FusedFirework::power)
+      .field("sumbumenyala", &FusedFirework::sumbumenyala);
+}
+
+}  // namespace fw
