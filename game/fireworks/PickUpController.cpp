@@ -54,6 +54,7 @@ void PickUpController::onFrame() {
   // Online the room holds the items nobody has taken; taking one waits for
   // the hand-over, and only its new owner's copy reads the button after it.
   if (claim_.granted(*view) && !equipped && !slotFull()) view->rpc("PickUp");
+  if (!equipped) claim_.handBackWhenStill(*view, *rb, world().time().time());
   if (!RoomItemClaim::mayPress(*view)) return;
   const float distance = glm::length(player->transform().position() - transform().position());
   if (!equipped) {
@@ -72,6 +73,7 @@ void PickUpController::PickUp() {
     equipped = true;
     slotFull() = true;
     throwScript->setEnabled(true);
+    claim_.pickedUp();
   }
   HandScript->setEnabled(true);
   rb->setKinematic(true);
@@ -90,6 +92,7 @@ void PickUpController::Drop() {
     equipped = false;
     slotFull() = false;
     throwScript->setEnabled(false);
+    claim_.dropped(world().time().time());
   }
   HandScript->setEnabled(false);
   // The body turns dynamic before the push: a kinematic body (the item in

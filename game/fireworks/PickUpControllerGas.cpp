@@ -53,6 +53,7 @@ void PickUpControllerGas::onFrame() {
   // Online the room holds the items nobody has taken; taking one waits for
   // the hand-over, and only its new owner's copy reads the button after it.
   if (claim_.granted(*view) && !equipped && !slotFull()) view->rpc("PickUp");
+  if (!equipped) claim_.handBackWhenStill(*view, *rb, world().time().time());
   if (!RoomItemClaim::mayPress(*view)) return;
   const float distance = glm::length(player->transform().position() - transform().position());
   if (!equipped) {
@@ -71,6 +72,7 @@ void PickUpControllerGas::PickUp() {
     slotFull() = true;
     throwScript->setEnabled(true);
     if (gunScript) gunScript->setEnabled(true);
+    claim_.pickedUp();
   }
   HandScript->setEnabled(true);
   Transform& t = transform();
@@ -91,6 +93,7 @@ void PickUpControllerGas::Drop() {
     slotFull() = false;
     throwScript->setEnabled(false);
     if (gunScript) gunScript->setEnabled(false);
+    claim_.dropped(world().time().time());
   }
   HandScript->setEnabled(false);
   transform().setParent(nullptr, true);

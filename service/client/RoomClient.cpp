@@ -567,6 +567,13 @@ bool RoomClient::requestOwnership(std::uint32_t viewId) {
   return send(RequestOwnership{viewId});
 }
 
+bool RoomClient::releaseOwnership(std::uint32_t viewId) {
+  if (!room_ || offline_) return false;
+  const auto it = objects_.find(viewId);
+  if (it == objects_.end() || !it->second.roomObject || it->second.owner != local_->actorNumber()) return false;
+  return send(ReleaseOwnership{viewId});
+}
+
 bool RoomClient::ownershipRequested(std::uint32_t viewId) const {
   return std::find(ownershipRequests_.begin(), ownershipRequests_.end(), viewId) != ownershipRequests_.end();
 }

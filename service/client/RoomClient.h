@@ -130,6 +130,9 @@ class RoomClient {
   bool requestOwnership(std::uint32_t viewId);
   // True from the request until its answer arrives.
   bool ownershipRequested(std::uint32_t viewId) const;
+  // Gives a room object this client holds back to the room; the hand-back
+  // reaches every peer (onOwnershipChanged to 0). False when it is not held here.
+  bool releaseOwnership(std::uint32_t viewId);
 
   // ---- pumping ----
   // Reads the transport and delivers what arrived; call once per frame.

@@ -52,6 +52,12 @@ bool NetworkingView::requestOwnership() {
   return net && v && net->client().requestOwnership(v);
 }
 
+bool NetworkingView::releaseOwnership() {
+  NetworkingService* net = service();
+  const std::uint32_t v = id();
+  return net && v && net->client().releaseOwnership(v);
+}
+
 bool NetworkingView::ownershipRequested() const {
   NetworkingService* net = service();
   const std::uint32_t v = id();

@@ -45,6 +45,9 @@ class NetworkingView : public Component {
   bool requestOwnership();
   // From the request until the server has answered it.
   bool ownershipRequested() const;
+  // Gives a room object this player took back to the room; false when it is
+  // not one this player holds.
+  bool releaseOwnership();
   bool isSceneView() const { return !networked_; }
 
   template <class... Args>

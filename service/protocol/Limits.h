@@ -12,9 +12,10 @@ namespace fw::service::limits {
 
 // Bumped whenever a message's layout changes; peers of another version are
 // refused during the handshake.
-inline constexpr std::uint16_t kProtocolVersion = 5;  // 2: the server packs messages into batches; 3: room objects;
+inline constexpr std::uint16_t kProtocolVersion = 6;  // 2: the server packs messages into batches; 3: room objects;
                                                       // 4: room objects change hands; 5: a join is handed
-                                                      // over to the process that holds the room
+                                                      // over to the process that holds the room; 6: room
+                                                      // objects are handed back
 // First four bytes of the hello message ("FWRS"), so stray datagrams are told
 // apart from a client that merely speaks another version.
 inline constexpr std::uint32_t kHelloMagic = 0x53525746;

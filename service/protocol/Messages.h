@@ -36,6 +36,7 @@ enum class MessageType : std::uint8_t {
   TransformUpdate = 13,
   CloseConnection = 14,
   RequestOwnership = 15,
+  ReleaseOwnership = 16,
   // server to client
   Welcome = 64,
   DisconnectNotice = 65,
@@ -222,6 +223,17 @@ struct CloseConnection {
 // room holds it, refused while another player does.
 struct RequestOwnership {
   static constexpr MessageType kType = MessageType::RequestOwnership;
+  std::uint32_t viewId = 0;
+  template <class Io, class M>
+  static void fields(Io& io, M& m) {
+    io.u32(m.viewId);
+  }
+};
+
+// Hands a room object this player holds back to the room, so anyone may ask
+// for it again; ignored from anyone but its holder.
+struct ReleaseOwnership {
+  static constexpr MessageType kType = MessageType::ReleaseOwnership;
   std::uint32_t viewId = 0;
   template <class Io, class M>
   static void fields(Io& io, M& m) {
@@ -456,9 +468,9 @@ struct LeftRoom {
   static void fields(Io&, M&) {}
 };
 
-using ClientMessage =
-    std::variant<Hello, Ping, SetNickName, JoinLobby, LeaveLobby, CreateRoom, JoinRoom, JoinRandomRoom, LeaveRoom,
-                 RemoteCall, Instantiate, Destroy, TransformUpdate, CloseConnection, RequestOwnership>;
+using ClientMessage = std::variant<Hello, Ping, SetNickName, JoinLobby, LeaveLobby, CreateRoom, JoinRoom,
+                                   JoinRandomRoom, LeaveRoom, RemoteCall, Instantiate, Destroy, TransformUpdate,
+                                   CloseConnection, RequestOwnership, ReleaseOwnership>;
 
 using ServerMessage = std::variant<Welcome, DisconnectNotice, Pong, LobbyJoined, RoomListUpdate, JoinedRoom,
                                    OperationFailed, PlayerEntered, PlayerLeft, PlayerNickChanged, RemoteCallRelay,

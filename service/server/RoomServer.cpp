@@ -353,6 +353,8 @@ void RoomServer::handle(Client& client, ClientMessage& message) {
           closeConnection(client, m.actorNumber);
         } else if constexpr (std::is_same_v<M, RequestOwnership>) {
           requestOwnership(client, m.viewId);
+        } else if constexpr (std::is_same_v<M, ReleaseOwnership>) {
+          releaseOwnership(client, m.viewId);
         } else {
           ++stats_.malformed;  // a second hello
         }
@@ -722,6 +724,23 @@ void RoomServer::requestOwnership(Client& client, std::uint32_t viewId) {
   }
   object.owner = client.actor;
   relay(room, nullptr, OwnershipChanged{viewId, 0, client.actor});
+}
+
+void RoomServer::releaseOwnership(Client& client, std::uint32_t viewId) {
+  if (!client.room) {
+    ++stats_.refused;
+    return;
+  }
+  Room& room = *client.room;
+  const auto it = room.objects.find(viewId);
+  // Not this player's to give back: nothing to answer.
+  if (it == room.objects.end() || !it->second.roomObject || it->second.owner != client.actor) {
+    ++stats_.refused;
+    return;
+  }
+  it->second.owner = 0;
+  ++stats_.relayed;
+  sendToRoom(room, nullptr, OwnershipChanged{viewId, client.actor, 0});
 }
 
 void RoomServer::fail(Client& client, Operation operation, FailureCode code, const std::string& message) {

@@ -165,6 +165,7 @@ class RoomServer {
   void transform(Client& client, const TransformUpdate& update);
   void closeConnection(Client& client, std::int32_t actor);
   void requestOwnership(Client& client, std::uint32_t viewId);
+  void releaseOwnership(Client& client, std::uint32_t viewId);
   void refill(Client& client);
   bool takeRoomChange(Client& client, Operation operation);
   std::int32_t nextActorFor(Room& room);

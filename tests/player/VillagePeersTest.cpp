@@ -128,5 +128,55 @@ TEST_F(VillagePeers, AHeldItemIsInItsHoldersHandEverywhereAndStaysWhenTheHolderL
   EXPECT_EQ(bob.errors(), 0);
 }
 
+// A dropped item goes back to the room once it lies still, so the other
+// player can take it without its first taker leaving.
+TEST_F(VillagePeers, ADroppedItemGoesBackToTheRoomForAnyoneToTake) {
+  Peer& ann = addPeer("Ann", true);
+  step(1.0);
+  Peer& bob = addPeer("Bob", false);
+  step(1.0);
+  auto view = [](Peer& p) {
+    World::Scope s(*p.world);
+    SceneObject* o = p.find("ItemPetasanBanting(Clone)");
+    return o ? o->getComponent<NetworkingView>() : nullptr;
+  };
+  ASSERT_NE(view(ann), nullptr);
+  ASSERT_NE(view(bob), nullptr);
+  {
+    World::Scope s(*bob.world);  // the guest takes it and picks it up
+    ASSERT_TRUE(view(bob)->requestOwnership());
+  }
+  step(0.3);
+  {
+    World::Scope s(*bob.world);
+    ASSERT_TRUE(view(bob)->isMine());
+    view(bob)->rpc("PickUp");
+  }
+  step(0.5);
+  {
+    World::Scope s(*bob.world);
+    view(bob)->rpc("Drop");
+  }
+  step(0.2);
+  {
+    World::Scope s(*ann.world);
+    EXPECT_FALSE(view(ann)->heldByRoom()) << "handed back while still moving";
+  }
+  step(3.0);
+  for (Peer* p : {&ann, &bob}) {
+    World::Scope s(*p->world);
+    EXPECT_TRUE(view(*p)->heldByRoom()) << p->world->options().name;
+  }
+  {
+    World::Scope s(*ann.world);
+    ASSERT_TRUE(view(ann)->requestOwnership());
+  }
+  step(0.3);
+  World::Scope s(*ann.world);
+  EXPECT_TRUE(view(ann)->isMine());
+  EXPECT_FALSE(view(ann)->heldByRoom());
+  EXPECT_EQ(ann.errors() + bob.errors(), 0);
+}
+
 }  // namespace
 }  // namespace fw

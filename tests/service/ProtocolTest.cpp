@@ -43,7 +43,8 @@ std::vector<ClientMessage> sampleClientMessages() {
           Destroy{100002},
           TransformUpdate{7, {0, 1, 0}, {1, 0, 0, 0}},
           CloseConnection{2},
-          RequestOwnership{100003}};
+          RequestOwnership{100003},
+          ReleaseOwnership{100003}};
 }
 
 std::vector<ServerMessage> sampleServerMessages() {

@@ -411,6 +411,43 @@ TEST_F(RoomService, ARoomItemGoesToTheFirstAskerAndBackToTheRoomWhenTheyLeave) {
   EXPECT_TRUE(dee.client->isOwnedLocally(item));
 }
 
+// A holder gives a room item back; then anyone may take it. Nobody else can
+// give it back for the holder.
+TEST_F(RoomService, ARoomItemHandedBackByItsHolderIsFreeForTheNextAsker) {
+  TestPeer& ann = creator("Ann", "r");
+  TestPeer& bob = joiner("Bob", "r");
+  TestPeer& cy = joiner("Cy", "r");
+  const std::uint32_t item = ann.client->instantiate("Item", {}, {1, 0, 0, 0}, true);
+  step();
+  EXPECT_FALSE(bob.client->releaseOwnership(item)) << "the room holds it";
+  EXPECT_TRUE(bob.client->requestOwnership(item));
+  step();
+  const std::int32_t bobActor = bob.client->localPlayer()->actorNumber();
+  EXPECT_FALSE(cy.client->releaseOwnership(item)) << "not Cy's to give back";
+  // A client that skips that check changes nothing either.
+  RawPeer rogue(network_);
+  rogue.hello("rogue");
+  step();
+  rogue.send(JoinRoom{"r"});
+  step();
+  const auto refused = server_->stats().refused;
+  rogue.send(ReleaseOwnership{item});
+  step();
+  EXPECT_EQ(server_->stats().refused, refused + 1);
+  EXPECT_EQ(ann.client->ownerActorOf(item), bobActor);
+  EXPECT_FALSE(ann.client->heldByRoom(item));
+
+  EXPECT_TRUE(bob.client->releaseOwnership(item));
+  step();
+  for (TestPeer* p : {&ann, &bob, &cy}) {
+    EXPECT_TRUE(p->client->heldByRoom(item));
+    EXPECT_TRUE(p->events.has("ownership " + std::to_string(item) + " " + std::to_string(bobActor) + " to 0"));
+  }
+  EXPECT_TRUE(cy.client->requestOwnership(item));
+  step();
+  EXPECT_TRUE(cy.client->isOwnedLocally(item));
+}
+
 // Only the room's own objects change hands.
 TEST_F(RoomService, APlayersOwnObjectIsNotHandedOver) {
   TestPeer& ann = creator("Ann", "r");
