@@ -7,8 +7,7 @@ namespace fw {
 FW_REGISTER_TYPE(Name);
 
 void Name::onFirstFrame() {
-  const NetworkingView* view = object().getComponent<NetworkingView>();
-  if (!view) view = object().getComponentInParent<NetworkingView>();
+  const NetworkingView* view = object().getComponentInParent<NetworkingView>();
   if (!view || view->isMine()) return;
   TextMesh* tag = nametext.get();
   const PlayerPtr owner = view->owner();

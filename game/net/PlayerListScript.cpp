@@ -16,6 +16,10 @@ void PlayerListScript::onFrame() {
   if (bl_MobileInput::GetButtonDownEachTap("PlayerList")) ShowPlayerList();
 }
 
+void PlayerListScript::onDestroy() {
+  if (isShowingPlayerList) bl_TouchPad::Interacable() = true;
+}
+
 void PlayerListScript::ShowPlayerList() {
   isShowingPlayerList = !isShowingPlayerList;
   if (isShowingPlayerList) {

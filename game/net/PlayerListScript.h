@@ -28,6 +28,8 @@ class PlayerListScript : public Component {
 
   void onFirstFrame() override;
   void onFrame() override;
+  // A player that goes with its list shown gives the look pad back.
+  void onDestroy() override;
 
   // Toggles the panel and the look pad with it.
   void ShowPlayerList();

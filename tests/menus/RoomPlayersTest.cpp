@@ -7,7 +7,9 @@
 #include "engine/render/Camera.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/GuiContext.h"
+#include "game/input/bl_TouchPad.h"
 #include "game/net/KickPlayer.h"
+#include "game/net/PlayerListScript.h"
 #include "game/net/PlayerListingsMenu.h"
 #include "game/net/RecoverFromUnexpectedDisconnectSample.h"
 #include "game/net/RoomChat.h"
@@ -318,6 +320,28 @@ TEST_F(RoomPlayers, OtherPlayersCopiesShowTheOwnersNameFacingTheViewAndLoseTheOw
     EXPECT_NEAR(glm::dot(tag.forward(), eye.transform().forward()), 1, 1e-4);
     EXPECT_NEAR(glm::dot(tag.up(), eye.transform().up()), 1, 1e-4);
   }
+}
+
+TEST_F(RoomPlayers, ThePlayerListPanelTogglesWithTheLookPadAndGivesItBackWhenThePlayerGoes) {
+  Game& ann = inRoom("Ann");
+  World::Scope scope(*ann.world);
+  SceneObject* me = ann.net().instantiate("Player", {0, 1, 0}, Quat(1, 0, 0, 0));
+  ASSERT_NE(me, nullptr);
+  step(0.1);
+  auto& list = *me->getComponent<PlayerListScript>();
+  const CanvasGroup& panel = *list.MenuSettingPlayerList;
+  EXPECT_FALSE(panel.isShown());
+  list.ShowPlayerList();
+  EXPECT_TRUE(panel.isShown());
+  EXPECT_FALSE(bl_TouchPad::Interacable()) << "dragging over the list does not look around";
+  list.ShowPlayerList();
+  EXPECT_FALSE(panel.isShown());
+  EXPECT_TRUE(bl_TouchPad::Interacable());
+
+  list.ShowPlayerList();
+  ann.world->destroy(*me);
+  step(0.05);
+  EXPECT_TRUE(bl_TouchPad::Interacable()) << "the next room would have no look pad";
 }
 
 }  // namespace
