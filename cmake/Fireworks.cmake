@@ -29,7 +29,8 @@
 #   game/*              engine, service/engine, packages, game
 #
 # The facade's own headers name a few small client and protocol records
-# (ServiceTypes.h); those files alone are linked into the trees that see
+# (ServiceTypes.h) and the service events receivers implement
+# (ServiceReceiver.h); those files alone are linked into the trees that see
 # service/engine. tests/layers checks the same rules on the sources, so a
 # direct include of those few files is caught there.
 #
@@ -42,6 +43,7 @@ find_package(Threads REQUIRED)
 
 set(FW_SERVICE_FACADE_RECORDS
   service/client/PlayerRecord.h service/client/RegionConfig.h service/client/RoomRecord.h
+  service/client/ServiceEvents.h
   service/protocol/DisconnectCause.h service/protocol/FailureCode.h)
 
 # The folders (and single files) code in `layer` may include.

@@ -1,13 +1,13 @@
 // Everything a RoomClient reports: the service events (connection, lobby,
-// rooms, players) and the room's traffic (remote calls, networked creations
-// and removals, placement updates). The engine's networking service is the
-// one listener in the game and hands the service events on to the game's
-// receivers; tests record what arrives. Every hook has an empty default.
+// rooms, players: ServiceEvents) and the room's traffic (remote calls,
+// networked creations and removals, placement updates). The engine's
+// networking service is the one listener in the game and hands the service
+// events on to the game's receivers; tests record what arrives. Every hook
+// has an empty default.
 #pragma once
 
 #include "service/client/PlayerRecord.h"
-#include "service/client/RoomRecord.h"
-#include "service/protocol/DisconnectCause.h"
+#include "service/client/ServiceEvents.h"
 #include "service/protocol/Value.h"
 
 #include <cstdint>
@@ -40,30 +40,11 @@ struct DestructionEvent {
   bool local = false;
 };
 
-class ClientListener {
+class ClientListener : public ServiceEvents {
  public:
-  virtual ~ClientListener() = default;
-
-  virtual void onConnectedToMaster() {}
-  virtual void onJoinedLobby() {}
-  virtual void onRoomListUpdate(const std::vector<RoomRecord>& /*rooms*/) {}
-  virtual void onCreatedRoom() {}
-  virtual void onJoinedRoom() {}
-  virtual void onCreateRoomFailed(int /*code*/, const std::string& /*message*/) {}
-  virtual void onJoinRoomFailed(int /*code*/, const std::string& /*message*/) {}
-  virtual void onJoinRandomFailed(int /*code*/, const std::string& /*message*/) {}
-  virtual void onPlayerEntered(const PlayerPtr& /*player*/) {}
-  virtual void onPlayerLeft(const PlayerPtr& /*player*/) {}
-  virtual void onMasterClientSwitched(const PlayerPtr& /*newMaster*/) {}
-  // Raised before onDisconnected when a connection ends while in a room.
-  virtual void onLeftRoom() {}
-  virtual void onDisconnected(DisconnectCause /*cause*/) {}
-
   virtual void onRemoteCall(const RemoteCallEvent& /*call*/) {}
   virtual void onNetworkedCreate(const CreationEvent& /*creation*/) {}
   virtual void onNetworkedDestroy(const DestructionEvent& /*destruction*/) {}
-  // A room object changed hands (actor numbers, 0 for the room).
-  virtual void onOwnershipChanged(std::uint32_t /*viewId*/, std::int32_t /*from*/, std::int32_t /*to*/) {}
   virtual void onOwnershipRefused(std::uint32_t /*viewId*/, const std::string& /*message*/) {}
   virtual void onTransformUpdate(std::uint32_t /*viewId*/, const glm::vec3& /*position*/,
                                  const glm::quat& /*rotation*/) {}

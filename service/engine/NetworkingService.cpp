@@ -74,19 +74,20 @@ class NetworkingService::ClientEvents : public service::ClientListener {
  public:
   explicit ClientEvents(NetworkingService& net) : net_(net) {}
 
-  void onConnectedToMaster() override { net_.onConnectedToMaster(); }
-  void onJoinedLobby() override { net_.onJoinedLobby(); }
-  void onRoomListUpdate(const std::vector<RoomRecord>& rooms) override { net_.onRoomListUpdate(rooms); }
-  void onCreatedRoom() override { net_.onCreatedRoom(); }
-  void onJoinedRoom() override { net_.onJoinedRoom(); }
-  void onCreateRoomFailed(int code, const std::string& message) override { net_.onCreateRoomFailed(code, message); }
-  void onJoinRoomFailed(int code, const std::string& message) override { net_.onJoinRoomFailed(code, message); }
-  void onJoinRandomFailed(int code, const std::string& message) override { net_.onJoinRandomFailed(code, message); }
-  void onPlayerEntered(const PlayerPtr& player) override { net_.onPlayerEntered(player); }
-  void onPlayerLeft(const PlayerPtr& player) override { net_.onPlayerLeft(player); }
-  void onMasterClientSwitched(const PlayerPtr& master) override { net_.onMasterClientSwitched(master); }
-  void onLeftRoom() override { net_.onLeftRoom(); }
-  void onDisconnected(DisconnectCause cause) override { net_.onDisconnected(cause); }
+  // The service events: traced, then handed on to the receivers.
+  void onConnectedToMaster() override;
+  void onJoinedLobby() override;
+  void onRoomListUpdate(const std::vector<RoomRecord>& rooms) override;
+  void onCreatedRoom() override;
+  void onJoinedRoom() override;
+  void onCreateRoomFailed(int code, const std::string& message) override;
+  void onJoinRoomFailed(int code, const std::string& message) override;
+  void onJoinRandomFailed(int code, const std::string& message) override;
+  void onPlayerEntered(const PlayerPtr& player) override;
+  void onPlayerLeft(const PlayerPtr& player) override;
+  void onMasterClientSwitched(const PlayerPtr& master) override;
+  void onLeftRoom() override;
+  void onDisconnected(DisconnectCause cause) override;
   void onRemoteCall(const service::RemoteCallEvent& call) override { net_.runCall(call); }
   void onNetworkedCreate(const service::CreationEvent& creation) override { net_.onNetworkedCreate(creation); }
   void onNetworkedDestroy(const service::DestructionEvent& destruction) override {
@@ -280,85 +281,87 @@ void NetworkingService::toReceivers(const char* hook, const std::function<void(S
   }
 }
 
-void NetworkingService::onConnectedToMaster() {
-  traceService(world_, "connected_to_master");
-  toReceivers("onConnectedToMaster", [](ServiceReceiver& r) { r.onConnectedToMaster(); });
+void NetworkingService::ClientEvents::onConnectedToMaster() {
+  traceService(net_.world_, "connected_to_master");
+  net_.toReceivers("onConnectedToMaster", [](ServiceReceiver& r) { r.onConnectedToMaster(); });
 }
 
-void NetworkingService::onJoinedLobby() {
-  traceService(world_, "joined_lobby");
-  toReceivers("onJoinedLobby", [](ServiceReceiver& r) { r.onJoinedLobby(); });
+void NetworkingService::ClientEvents::onJoinedLobby() {
+  traceService(net_.world_, "joined_lobby");
+  net_.toReceivers("onJoinedLobby", [](ServiceReceiver& r) { r.onJoinedLobby(); });
 }
 
-void NetworkingService::onRoomListUpdate(const std::vector<RoomRecord>& rooms) {
-  if (world_.trace().enabled()) {
+void NetworkingService::ClientEvents::onRoomListUpdate(const std::vector<RoomRecord>& rooms) {
+  if (net_.world_.trace().enabled()) {
     nlohmann::ordered_json listed = nlohmann::ordered_json::array();
     nlohmann::ordered_json removed = nlohmann::ordered_json::array();
     for (const RoomRecord& room : rooms) (room.removedFromList ? removed : listed).push_back(room.name);
-    traceService(world_, "room_list_update",
+    traceService(net_.world_, "room_list_update",
                  {{"rooms", rooms.size()}, {"listed", std::move(listed)}, {"removed", std::move(removed)}});
   }
-  toReceivers("onRoomListUpdate", [&](ServiceReceiver& r) { r.onRoomListUpdate(rooms); });
+  net_.toReceivers("onRoomListUpdate", [&](ServiceReceiver& r) { r.onRoomListUpdate(rooms); });
 }
 
-void NetworkingService::onCreatedRoom() {
-  traceService(world_, "created_room", {{"room", client_->currentRoom() ? client_->currentRoom()->name : ""}});
-  toReceivers("onCreatedRoom", [](ServiceReceiver& r) { r.onCreatedRoom(); });
+void NetworkingService::ClientEvents::onCreatedRoom() {
+  const auto* room = net_.client_->currentRoom();
+  traceService(net_.world_, "created_room", {{"room", room ? room->name : ""}});
+  net_.toReceivers("onCreatedRoom", [](ServiceReceiver& r) { r.onCreatedRoom(); });
 }
 
-void NetworkingService::onJoinedRoom() {
-  destroyedSceneViews_.clear();
-  traceService(world_, "joined_room", {{"room", client_->currentRoom()->name}, {"actor", actorOf(localPlayer())}});
-  toReceivers("onJoinedRoom", [](ServiceReceiver& r) { r.onJoinedRoom(); });
+void NetworkingService::ClientEvents::onJoinedRoom() {
+  net_.destroyedSceneViews_.clear();
+  traceService(net_.world_, "joined_room",
+               {{"room", net_.client_->currentRoom()->name}, {"actor", actorOf(net_.localPlayer())}});
+  net_.toReceivers("onJoinedRoom", [](ServiceReceiver& r) { r.onJoinedRoom(); });
 }
 
-void NetworkingService::onCreateRoomFailed(int code, const std::string& message) {
-  traceService(world_, "create_room_failed", {{"code", code}, {"message", message}});
-  toReceivers("onCreateRoomFailed", [&](ServiceReceiver& r) { r.onCreateRoomFailed(code, message); });
+void NetworkingService::ClientEvents::onCreateRoomFailed(int code, const std::string& message) {
+  traceService(net_.world_, "create_room_failed", {{"code", code}, {"message", message}});
+  net_.toReceivers("onCreateRoomFailed", [&](ServiceReceiver& r) { r.onCreateRoomFailed(code, message); });
 }
 
-void NetworkingService::onJoinRoomFailed(int code, const std::string& message) {
-  traceService(world_, "join_room_failed", {{"code", code}, {"message", message}});
-  toReceivers("onJoinRoomFailed", [&](ServiceReceiver& r) { r.onJoinRoomFailed(code, message); });
+void NetworkingService::ClientEvents::onJoinRoomFailed(int code, const std::string& message) {
+  traceService(net_.world_, "join_room_failed", {{"code", code}, {"message", message}});
+  net_.toReceivers("onJoinRoomFailed", [&](ServiceReceiver& r) { r.onJoinRoomFailed(code, message); });
 }
 
-void NetworkingService::onJoinRandomFailed(int code, const std::string& message) {
-  traceService(world_, "join_random_failed", {{"code", code}, {"message", message}});
-  toReceivers("onJoinRandomFailed", [&](ServiceReceiver& r) { r.onJoinRandomFailed(code, message); });
+void NetworkingService::ClientEvents::onJoinRandomFailed(int code, const std::string& message) {
+  traceService(net_.world_, "join_random_failed", {{"code", code}, {"message", message}});
+  net_.toReceivers("onJoinRandomFailed", [&](ServiceReceiver& r) { r.onJoinRandomFailed(code, message); });
 }
 
-void NetworkingService::onPlayerEntered(const PlayerPtr& player) {
-  traceService(world_, "player_entered", {{"actor", actorOf(player)}});
-  toReceivers("onPlayerEntered", [&](ServiceReceiver& r) { r.onPlayerEntered(player); });
+void NetworkingService::ClientEvents::onPlayerEntered(const PlayerPtr& player) {
+  traceService(net_.world_, "player_entered", {{"actor", actorOf(player)}});
+  net_.toReceivers("onPlayerEntered", [&](ServiceReceiver& r) { r.onPlayerEntered(player); });
 }
 
-void NetworkingService::onPlayerLeft(const PlayerPtr& player) {
-  traceService(world_, "player_left", {{"actor", actorOf(player)}});
-  toReceivers("onPlayerLeft", [&](ServiceReceiver& r) { r.onPlayerLeft(player); });
+void NetworkingService::ClientEvents::onPlayerLeft(const PlayerPtr& player) {
+  traceService(net_.world_, "player_left", {{"actor", actorOf(player)}});
+  net_.toReceivers("onPlayerLeft", [&](ServiceReceiver& r) { r.onPlayerLeft(player); });
 }
 
-void NetworkingService::onMasterClientSwitched(const PlayerPtr& master) {
-  traceService(world_, "master_client_switched", {{"actor", actorOf(master)}});
-  toReceivers("onMasterClientSwitched", [&](ServiceReceiver& r) { r.onMasterClientSwitched(master); });
+void NetworkingService::ClientEvents::onMasterClientSwitched(const PlayerPtr& master) {
+  traceService(net_.world_, "master_client_switched", {{"actor", actorOf(master)}});
+  net_.toReceivers("onMasterClientSwitched", [&](ServiceReceiver& r) { r.onMasterClientSwitched(master); });
 }
 
-void NetworkingService::onLeftRoom() {
-  destroyedSceneViews_.clear();
-  traceService(world_, "left_room");
-  toReceivers("onLeftRoom", [](ServiceReceiver& r) { r.onLeftRoom(); });
+void NetworkingService::ClientEvents::onLeftRoom() {
+  net_.destroyedSceneViews_.clear();
+  traceService(net_.world_, "left_room");
+  net_.toReceivers("onLeftRoom", [](ServiceReceiver& r) { r.onLeftRoom(); });
   // Networked copies belonged to the room; outside it they stand for nothing
   // (scene objects stay with their scene).
   std::vector<NetworkingView*> networked;
-  for (const auto& [id, v] : views_) {
+  for (const auto& [id, v] : net_.views_) {
     if (v->networked_ && v->alive() && !v->destroyed()) networked.push_back(v);
   }
-  for (NetworkingView* v : networked) world_.destroy(v->object());
+  for (NetworkingView* v : networked) net_.world_.destroy(v->object());
 }
 
-void NetworkingService::onDisconnected(DisconnectCause cause) {
-  traceService(world_, "disconnected",
+void NetworkingService::ClientEvents::onDisconnected(DisconnectCause cause) {
+  traceService(net_.world_, "disconnected",
                {{"cause", std::string(service::disconnectCauseName(cause))}, {"code", static_cast<int>(cause)}});
-  toReceivers("onDisconnected", [&](ServiceReceiver& r) { r.onDisconnected(cause); });
+  net_.toReceivers("onDisconnected", [&](ServiceReceiver& r) { r.onDisconnected(cause); });
 }
 
 // ---- remote calls ----

@@ -173,7 +173,7 @@ class NetworkingService : public WorldSystem {
  private:
   friend class NetworkingView;
   friend class TransformSync;
-  class ClientEvents;  // the client's listener, handing events on to the handlers below
+  class ClientEvents;  // the client's listener: traces the service events and hands them on
   struct Identity {
     std::uint32_t viewId = 0;
   };
@@ -195,19 +195,6 @@ class NetworkingService : public WorldSystem {
   void makeClient();
 
   // What the client reports.
-  void onConnectedToMaster();
-  void onJoinedLobby();
-  void onRoomListUpdate(const std::vector<RoomRecord>& rooms);
-  void onCreatedRoom();
-  void onJoinedRoom();
-  void onCreateRoomFailed(int code, const std::string& message);
-  void onJoinRoomFailed(int code, const std::string& message);
-  void onJoinRandomFailed(int code, const std::string& message);
-  void onPlayerEntered(const PlayerPtr& player);
-  void onPlayerLeft(const PlayerPtr& player);
-  void onMasterClientSwitched(const PlayerPtr& master);
-  void onLeftRoom();
-  void onDisconnected(DisconnectCause cause);
   void onNetworkedCreate(const service::CreationEvent& creation);
   void onNetworkedDestroy(const service::DestructionEvent& destruction);
   void onTransformUpdate(std::uint32_t viewId, const Vec3& position, const Quat& rotation);
