@@ -138,10 +138,12 @@ TEST_F(OnlinePlay, OneThrowsAndLightsTheOtherSeesItAllAndThenSeesTheThrowerGo) {
   }
   EXPECT_GE(steps, 10);
   EXPECT_GE(find(a, [&](const Json& l) { return isService(l, "player_entered") && l["actor"] == bobActor; }), 0);
-  expectBurst(a, annActor, "the thrower");
-  expectBurst(b, annActor, "the watcher");
-  EXPECT_GE(find(a, [](const Json& l) { return l["ev"] == "rpc_sent" && l["method"] == "PhotosMenyala"; }), 0)
-      << "the thrower's flame sent the ignition";
+  // The thrower's flame and the watcher's copy of it both reach the
+  // firecracker; whichever peer's touches first sends the ignition.
+  expectBurst(a, annActor, "the thrower", LitBy::AnyPeer);
+  expectBurst(b, annActor, "the watcher", LitBy::AnyPeer);
+  const auto sentIgnition = [](const Json& l) { return l["ev"] == "rpc_sent" && l["method"] == "PhotosMenyala"; };
+  EXPECT_TRUE(find(a, sentIgnition) >= 0 || find(b, sentIgnition) >= 0) << "no flame sent the ignition";
 
   // The watcher sees the thrower leave, and its player go with it.
   const int annPlayer = find(b, [&](const Json& l) {
