@@ -6,11 +6,19 @@
 //
 //   fw-village-load [--scene SampleScene] [--fireworks 50] [--seconds 10]
 //                   [--render null|offscreen] [--resolution 1280x720]
+//                   [--kinds all|shells] [--gl desktop|es] [--bloom on|off|both]
+//                   [--screenshot FILE] [--look-up DEGREES]
 //
 // With --render offscreen (needs a display: run it under xvfb-run) every
 // frame is drawn at the given resolution as the window would draw it, seen
 // by the local player from where it spawns. bench/village/compare_scenes.py
 // runs it for the village and the city in turn and prints the ratios.
+// --kinds shells lights only rockets (aerial shells). --bloom both switches
+// the glow on and off frame by frame and reports each half's frame times
+// apart, from the same run; drawn frames then wait for the GPU (the frame is
+// read back) so the times hold what the GPU did. --screenshot writes the
+// frame with the most particles. --look-up turns the player's view up by
+// that much once the items settle (where the shells burst).
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -19,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +38,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "game/net/OfflinePlay.h"
+#include "game/player/Controller.h"
 #include "service/engine/NetworkingService.h"
 
 namespace {
@@ -59,6 +69,11 @@ struct Options {
   double seconds = 10;
   std::string render = "null";
   std::string resolution = "1280x720";
+  std::string kinds = "all";
+  std::string gl;
+  std::string bloom = "on";
+  std::string screenshot;
+  float lookUp = 0;
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -76,6 +91,16 @@ bool parse(int argc, char** argv, Options& o) {
       o.render = v;
     } else if (a == "--resolution") {
       o.resolution = v;
+    } else if (a == "--kinds" && (v == "all" || v == "shells")) {
+      o.kinds = v;
+    } else if (a == "--gl" && (v == "desktop" || v == "es")) {
+      o.gl = v;
+    } else if (a == "--bloom" && (v == "on" || v == "off" || v == "both")) {
+      o.bloom = v;
+    } else if (a == "--look-up") {
+      o.lookUp = std::stof(v);
+    } else if (a == "--screenshot") {
+      o.screenshot = v;
     } else {
       return false;
     }
@@ -87,6 +112,12 @@ bool parse(int argc, char** argv, Options& o) {
 const char* const kKinds[] = {
     "petasandefaultVariant", "fireworklemparVariant", "petasanasapbiruVariant", "PetasanRenteng", "RoketMerah",
     "RoketPasKembang",       "RoketPelangi",          "RoketBeracap",           "RoketBomBanyak"};
+// The rockets among them: shells that climb and burst.
+const char* const kShells[] = {"RoketMerah", "RoketPasKembang", "RoketPelangi", "RoketBeracap", "RoketBomBanyak"};
+
+struct Series {
+  std::vector<double> cpu, wall;
+};
 
 }  // namespace
 
@@ -96,11 +127,14 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, o)) {
     std::fprintf(stderr,
                  "usage: fw-village-load [--scene NAME] [--fireworks N] [--seconds S] [--render null|offscreen] "
-                 "[--resolution WxH]\n");
+                 "[--resolution WxH] [--kinds all|shells] [--gl desktop|es] [--bloom on|off|both] "
+                 "[--screenshot FILE] [--look-up DEGREES]\n");
     return 2;
   }
-  fw::World world(fw::WorldOptions{
-      .headless = true, .name = o.scene, .launch = {{"render", o.render}, {"resolution", o.resolution}}});
+  std::map<std::string, std::string> launch = {{"render", o.render}, {"resolution", o.resolution}};
+  if (!o.gl.empty()) launch["gl"] = o.gl;
+  if (o.bloom == "off") launch["bloom"] = "off";
+  fw::World world(fw::WorldOptions{.headless = true, .name = o.scene, .launch = launch});
   fw::World::Scope scope(world);
   world.system<fw::AudioSystem>();
   world.system<fw::UiSystem>();
@@ -111,6 +145,9 @@ int main(int argc, char** argv) {
   world.step(dt);
   const double startMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   for (int i = 0; i < 119; ++i) world.step(dt);  // the items settle
+  if (o.lookUp != 0) {
+    if (fw::Controller* me = fw::Controller::Instance()) me->setLookAngles(me->horizontalAngle(), -o.lookUp);
+  }
 
   // A ring of fireworks on the square (the village's and the city's both
   // hold it), all lit in the same frame by a flame.
@@ -121,7 +158,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < o.fireworks; ++i) {
     const float a = 6.2831853f * float(i) / float(std::max(1, o.fireworks));
     const float r = 3.0f + float(i % 3);
-    const char* kind = kKinds[size_t(i) % std::size(kKinds)];
+    const char* kind =
+        o.kinds == "shells" ? kShells[size_t(i) % std::size(kShells)] : kKinds[size_t(i) % std::size(kKinds)];
     const fw::Vec3 at(std::cos(a) * r, 0.3f, 6 + std::sin(a) * r);
     const fw::Quat up = fw::eulerToRotation(fw::Vec3(-90, 0, 0));
     // Each player lights the crossette rocket on their own; the rest are networked.
@@ -147,21 +185,38 @@ int main(int argc, char** argv) {
     if (line.value("ev", "") == "created" && line.value("name", "").find("Eff_FireWorks") == 0) ++bursts;
   });
   std::vector<double> cpu, wall, draws, triangles;
-  const auto& render = world.system<fw::RenderSystem>();
+  Series withGlow, withoutGlow;
+  auto& render = world.system<fw::RenderSystem>();
+  const bool both = o.bloom == "both";
+  std::vector<uint8_t> pixels, shot;
+  int width = 0, height = 0, mostParticles = -1;
   const int frames = int(o.seconds / dt);
   for (int i = 0; i < frames; ++i) {
+    if (both) render.setBloom(i % 2 == 0);
     const double c0 = threadCpuMs();
     const auto w0 = Clock::now();
     world.step(dt);
-    cpu.push_back(threadCpuMs() - c0);
-    wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - w0).count());
+    if (both) render.readPixels(pixels, width, height);
+    const double c = threadCpuMs() - c0;
+    const double w = std::chrono::duration<double, std::milli>(Clock::now() - w0).count();
+    cpu.push_back(c);
+    wall.push_back(w);
+    Series& half = i % 2 == 0 ? withGlow : withoutGlow;
+    half.cpu.push_back(c);
+    half.wall.push_back(w);
     draws.push_back(render.stats().drawCalls);
     triangles.push_back(render.stats().triangles);
+    if (!o.screenshot.empty() && render.stats().particles > mostParticles && render.bloomDrawn() == (o.bloom != "off")) {
+      mostParticles = render.stats().particles;
+      if (!both) render.readPixels(pixels, width, height);
+      shot = pixels;
+    }
   }
   int left = 0;
   for (const auto& f : lit) left += bool(f);
-  std::printf("scene %s, fireworks %d, render %s %s, %d frames\n", o.scene.c_str(), o.fireworks, o.render.c_str(),
-              o.resolution.c_str(), frames);
+  std::printf("scene %s, fireworks %d (%s), render %s %s (%s), bloom %s, %d frames\n", o.scene.c_str(), o.fireworks,
+              o.kinds.c_str(), o.render.c_str(), o.resolution.c_str(), render.graphicsApi().c_str(), o.bloom.c_str(),
+              frames);
   std::printf("start to first frame: %.0f ms\n", startMs);
   std::printf("cpu per frame: median %.2f ms, p99 %.2f ms, worst %.2f ms\n", percentile(cpu, 0.5),
               percentile(cpu, 0.99), percentile(cpu, 1.0));
@@ -169,6 +224,20 @@ int main(int argc, char** argv) {
               percentile(wall, 0.99), percentile(wall, 1.0));
   std::printf("draw calls per frame: median %.0f, worst %.0f; triangles: median %.0f, worst %.0f\n",
               percentile(draws, 0.5), percentile(draws, 1.0), percentile(triangles, 0.5), percentile(triangles, 1.0));
+  if (both) {
+    for (const auto& [name, half] : {std::pair{"with the glow", &withGlow}, {"without it", &withoutGlow}}) {
+      std::printf("%s: wall per frame median %.2f ms, p99 %.2f ms; cpu median %.2f ms\n", name,
+                  percentile(half->wall, 0.5), percentile(half->wall, 0.99), percentile(half->cpu, 0.5));
+    }
+  }
   std::printf("peak memory: %.1f MB; bursts %d; fireworks still there at the end: %d\n", peakMegabytes(), bursts, left);
+  if (!o.screenshot.empty()) {
+    std::string error;
+    if (shot.empty() || !fw::writePng(o.screenshot, shot, width, height, error)) {
+      std::fprintf(stderr, "fw-village-load: no screenshot: %s\n", shot.empty() ? "nothing drawn" : error.c_str());
+    } else {
+      std::printf("screenshot (%d particles): %s\n", mostParticles, o.screenshot.c_str());
+    }
+  }
   return 0;
 }

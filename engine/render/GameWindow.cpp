@@ -33,12 +33,13 @@ WindowOptions WindowOptions::fromLaunch(const std::map<std::string, std::string>
   if (const std::string* f = get("fullscreen")) o.fullscreen = truthy(*f);
   if (const std::string* v = get("vsync")) o.vsync = truthy(*v);
   if (const std::string* c = get("fps-cap")) o.frameCap = std::max(0, std::atoi(c->c_str()));
+  o.gl = glFlavourFromLaunch(launch);
   return o;
 }
 
 GameWindow::GameWindow(WindowOptions options) : options_(std::move(options)) {
   std::string error;
-  device_ = GlDevice::withWindow(options_.title.c_str(), options_.width, options_.height, true, error);
+  device_ = GlDevice::withWindow(options_.title.c_str(), options_.width, options_.height, true, options_.gl, error);
   if (!device_) throw std::runtime_error(error);
   setVsync(options_.vsync);
   if (options_.fullscreen) setFullscreen(true);

@@ -1,5 +1,5 @@
 /*
- * The game's window: an SDL window with a GL 3.3 context that a world's
+ * The game's window: an SDL window with a GL 3.3 or GL ES 3.0 context that a world's
  * renderer draws into. The main loop owns it:
  *
  *   fw::GameWindow window(fw::WindowOptions::fromLaunch(options.launch));
@@ -24,6 +24,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/render/GlFlavour.h"
 
 union SDL_Event;
 
@@ -39,9 +40,10 @@ struct WindowOptions {
   bool fullscreen = false;
   bool vsync = true;
   int frameCap = 0;  // frames per second at most; 0 leaves pacing to vsync
+  GlFlavour gl = GlFlavour::Auto;
 
   // Launch options: "resolution" (1280x720), "fullscreen", "vsync" (on/off),
-  // "fps-cap" (a number).
+  // "fps-cap" (a number), "gl" (desktop/es).
   static WindowOptions fromLaunch(const std::map<std::string, std::string>& launch);
 };
 

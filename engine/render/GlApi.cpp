@@ -11,6 +11,7 @@ bool loadGlApi(GlApi& api, std::string& missing) {
     if (!slot) missing += (missing.empty() ? "" : ", ") + std::string(name);
   };
   get(api.GetString, "glGetString");
+  get(api.GetStringi, "glGetStringi");
   get(api.GetIntegerv, "glGetIntegerv");
   get(api.GetError, "glGetError");
   get(api.Viewport, "glViewport");

@@ -1,5 +1,5 @@
 /*
- * The GL 3.3 entry points the renderer uses, fetched through SDL once a
+ * The GL 3.3 / GL ES 3.0 entry points (the ones both have) the renderer uses, fetched through SDL once a
  * context exists. Only the renderer's .cpp files include this.
  */
 #pragma once
@@ -12,6 +12,7 @@ namespace fw {
 
 struct GlApi {
   PFNGLGETSTRINGPROC GetString = nullptr;
+  PFNGLGETSTRINGIPROC GetStringi = nullptr;
   PFNGLGETINTEGERVPROC GetIntegerv = nullptr;
   PFNGLGETERRORPROC GetError = nullptr;
   PFNGLVIEWPORTPROC Viewport = nullptr;

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "engine/core/Random.h"
+#include "engine/render/BloomPass.h"
 #include "engine/render/GlDevice.h"
 #include "engine/render/MeshBatcher.h"
 
@@ -83,10 +84,15 @@ class GlRenderer final : public RenderBackend {
     for (GLuint* vao : {&spriteVao_, &screenVao_, &particleVao_, &starVao_, &emptyVao_}) gl_.DeleteVertexArrays(1, vao);
     for (GLuint* b : {&spriteVbo_, &screenVbo_, &cornerVbo_, &instanceVbo_, &starVbo_, &meshInstanceVbo_})
       gl_.DeleteBuffers(1, b);
+    bloom_.reset();
     releaseTarget();
   }
 
   bool drawsPixels() const override { return true; }
+  std::string api() const override { return dev_->version(); }
+
+  void setBloom(bool on) override { bloomOn_ = on; }
+  bool bloom() const override { return bloomOn_ && bloomWorks(); }
 
   glm::ivec2 size() const override {
     if (followsWindow_) {
@@ -101,7 +107,11 @@ class GlRenderer final : public RenderBackend {
     dev_->makeCurrent();
     if (++frames_ % 300 == 0) dev_->collectGarbage();
     ensureTarget({frame.width, frame.height});
-    gl_.BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    // With the glow the scene goes into a target of its own first.
+    BloomPass* bloom = bloomOn_ && bloomWorks() ? bloom_.get() : nullptr;
+    const GLuint sceneFbo = bloom ? bloom->sceneTarget(target_, depthRb_) : fbo_;
+    additiveGain_ = bloom ? bloom->additiveGain() : 1.0f;
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
     gl_.Disable(GL_SCISSOR_TEST);
     gl_.Viewport(0, 0, target_.x, target_.y);
     gl_.DepthMask(GL_TRUE);
@@ -109,6 +119,7 @@ class GlRenderer final : public RenderBackend {
     gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     gl_.FrontFace(GL_CW);
     for (const CameraView& cam : frame.cameras) drawCamera(frame, cam, stats);
+    if (bloom) bloom->apply(fbo_, stats);
     gl_.BindVertexArray(0);
   }
 
@@ -177,6 +188,19 @@ class GlRenderer final : public RenderBackend {
   }
 
  private:
+  // Made on first use; false for good when its shaders do not build here.
+  bool bloomWorks() const {
+    if (!bloom_ && !bloomFailed_) {
+      bloom_ = std::make_unique<BloomPass>(dev_);
+      std::string error;
+      if (!bloom_->ready(error)) {
+        bloom_.reset();
+        bloomFailed_ = true;
+      }
+    }
+    return bloom_ != nullptr;
+  }
+
   void attrib(GLuint index, GLint n, GLsizei stride, size_t offset) {
     gl_.EnableVertexAttribArray(index);
     gl_.VertexAttribPointer(index, n, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
@@ -314,6 +338,7 @@ class GlRenderer final : public RenderBackend {
     gl_.Uniform3fv(p.loc("uPointColor"), kMaxPointLights, &col[0].x);
     gl_.Uniform1fv(p.loc("uPointRange"), kMaxPointLights, range.data());
     gl_.Uniform1i(p.loc("uTexture"), 0);
+    gl_.Uniform1f(p.loc("uGlow"), additiveGain_);
   }
 
   void drawBatch(GlProgram& p, const MeshBatch& b, RenderStats& stats) {
@@ -385,7 +410,8 @@ class GlRenderer final : public RenderBackend {
       buildStars(e.starCount, e.starSeed);
       gl_.Enable(GL_BLEND);
       gl_.BlendFunc(GL_ONE, GL_ONE);
-      gl_.Enable(GL_PROGRAM_POINT_SIZE);
+      // ES always takes the shader's point size.
+      if (!dev_->es()) gl_.Enable(GL_PROGRAM_POINT_SIZE);
       GlProgram& sp = dev_->starProgram;
       gl_.UseProgram(sp.id);
       gl_.UniformMatrix4fv(sp.loc("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
@@ -483,6 +509,7 @@ class GlRenderer final : public RenderBackend {
     setFog(p, f, cam);
     gl_.Uniform1i(p.loc("uTexture"), 0);
     gl_.Uniform1i(p.loc("uAdditive"), additivePass ? 1 : 0);
+    gl_.Uniform1f(p.loc("uGlow"), additiveGain_);
     gl_.Enable(GL_BLEND);
     if (additivePass) {
       gl_.BlendFunc(GL_ONE, GL_ONE);
@@ -512,6 +539,7 @@ class GlRenderer final : public RenderBackend {
     gl_.Uniform3f(p.loc("uRight"), cam.right.x, cam.right.y, cam.right.z);
     gl_.Uniform3f(p.loc("uUp"), cam.up.x, cam.up.y, cam.up.z);
     gl_.Uniform1i(p.loc("uTexture"), 0);
+    gl_.Uniform1f(p.loc("uGlow"), additiveGain_);
     gl_.BindVertexArray(particleVao_);
     gl_.BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     if (uploadedParticles_ != &f.particles || uploadedFrame_ != frames_) {
@@ -567,14 +595,18 @@ class GlRenderer final : public RenderBackend {
   uint64_t uploadedFrame_ = ~0ull;
   GLuint meshInstanceVbo_ = 0;
   MeshBatcher batcher_;
+  bool bloomOn_ = true;
+  mutable bool bloomFailed_ = false;
+  mutable std::unique_ptr<BloomPass> bloom_;
+  float additiveGain_ = 1.0f;
   std::vector<SpriteVertex> sprites_;
   std::vector<SpriteRange> ranges_;
 };
 
 }  // namespace
 
-std::unique_ptr<RenderBackend> makeOffscreenBackend(glm::ivec2 size, std::string& error) {
-  auto device = GlDevice::shared(error);
+std::unique_ptr<RenderBackend> makeOffscreenBackend(glm::ivec2 size, GlFlavour flavour, std::string& error) {
+  auto device = GlDevice::shared(flavour, error);
   if (!device) return nullptr;
   return std::make_unique<GlRenderer>(std::move(device), size, false);
 }

@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstring>
+#include <vector>
+
 #include "engine/render/Shaders.h"
 
 namespace fw {
@@ -9,16 +12,18 @@ namespace fw {
 namespace {
 std::weak_ptr<GlDevice> gDevice;
 
-void setContextAttributes() {
+void setContextAttributes(bool es) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 }
+
+const char* flavourName(bool es) { return es ? "OpenGL ES 3.0" : "GL 3.3 core"; }
 }  // namespace
 
 GLint GlProgram::loc(const char* name) {
@@ -29,54 +34,67 @@ GLint GlProgram::loc(const char* name) {
   return l;
 }
 
-std::shared_ptr<GlDevice> GlDevice::shared(std::string& error) {
+std::shared_ptr<GlDevice> GlDevice::shared(GlFlavour flavour, std::string& error) {
   if (auto d = gDevice.lock()) return d;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("no display: ") + SDL_GetError();
-    return nullptr;
-  }
-  std::shared_ptr<GlDevice> d(new GlDevice());
-  setContextAttributes();
-  d->window_ = SDL_CreateWindow("offscreen", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 16, 16,
-                                SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  if (!d->window_) {
-    error = std::string("cannot make a GL window: ") + SDL_GetError();
-    return nullptr;
-  }
-  if (!d->start(error)) return nullptr;
-  gDevice = d;
+  auto d = open("offscreen", 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN, flavour, error);
+  if (d) gDevice = d;
   return d;
 }
 
 std::shared_ptr<GlDevice> GlDevice::withWindow(const char* title, int width, int height, bool resizable,
-                                               std::string& error) {
+                                               GlFlavour flavour, std::string& error) {
   if (!gDevice.expired()) {
     error = "a GL device already exists; open the window before any world draws offscreen";
     return nullptr;
   }
+  unsigned flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (resizable) flags |= SDL_WINDOW_RESIZABLE;
+  auto d = open(title, width, height, flags, flavour, error);
+  if (!d) return nullptr;
+  d->visible_ = true;
+  gDevice = d;
+  return d;
+}
+
+// Desktop GL first unless ES is asked for; ES where desktop GL is missing.
+// Each try gets a window of its own: the pixel format may depend on the kind
+// of context.
+std::shared_ptr<GlDevice> GlDevice::open(const char* title, int width, int height, unsigned windowFlags,
+                                         GlFlavour flavour, std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display: ") + SDL_GetError();
     return nullptr;
   }
-  std::shared_ptr<GlDevice> d(new GlDevice());
-  setContextAttributes();
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (resizable) flags |= SDL_WINDOW_RESIZABLE;
-  d->window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-  if (!d->window_) {
-    error = std::string("cannot open a window: ") + SDL_GetError();
-    return nullptr;
+  std::vector<bool> tries;
+  if (flavour != GlFlavour::Es) tries.push_back(false);
+  if (flavour != GlFlavour::Desktop) tries.push_back(true);
+  std::string reasons;
+  for (const bool es : tries) {
+    std::shared_ptr<GlDevice> d(new GlDevice());
+    d->es_ = es;
+    setContextAttributes(es);
+    const bool hidden = windowFlags & SDL_WINDOW_HIDDEN;
+    const int at = hidden ? int(SDL_WINDOWPOS_UNDEFINED) : int(SDL_WINDOWPOS_CENTERED);
+    d->window_ = SDL_CreateWindow(title, at, at, width, height, windowFlags);
+    if (!d->window_) {
+      error = std::string(hidden ? "cannot make a GL window: " : "cannot open a window: ") + SDL_GetError();
+      return nullptr;
+    }
+    std::string why;
+    if (d->start(why)) return d;
+    reasons += (reasons.empty() ? "" : "; ") + why;
+    // The device's destructor gives the video subsystem back; keep it.
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
   }
-  d->visible_ = true;
-  if (!d->start(error)) return nullptr;
-  gDevice = d;
-  return d;
+  error = reasons;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return nullptr;
 }
 
 bool GlDevice::start(std::string& error) {
   context_ = SDL_GL_CreateContext(window_);
   if (!context_) {
-    error = std::string("GL 3.3 core is not available: ") + SDL_GetError();
+    error = std::string(flavourName(es_)) + " is not available: " + SDL_GetError();
     return false;
   }
   SDL_GL_MakeCurrent(window_, context_);
@@ -85,6 +103,14 @@ bool GlDevice::start(std::string& error) {
     error = "GL functions missing: " + missing;
     return false;
   }
+  const auto* v = reinterpret_cast<const char*>(gl.GetString(GL_VERSION));
+  version_ = v ? v : "";
+  // A desktop request may still be answered with an ES context, and the
+  // other way round; the shaders follow what was made.
+  es_ = version_.rfind("OpenGL ES", 0) == 0;
+  if (!es_ && version_.rfind("OpenGL", 0) != 0) version_ = "OpenGL " + version_;
+  halfFloatTargets_ = !es_ || hasExtension("GL_EXT_color_buffer_half_float") ||
+                      hasExtension("GL_EXT_color_buffer_float");
   if (!build(meshProgram, shaders::kMeshVertex, shaders::kMeshFragment, error) ||
       !build(skyProgram, shaders::kSkyVertex, shaders::kSkyFragment, error) ||
       !build(starProgram, shaders::kStarVertex, shaders::kStarFragment, error) ||
@@ -94,6 +120,16 @@ bool GlDevice::start(std::string& error) {
     return false;
   }
   return true;
+}
+
+bool GlDevice::hasExtension(const char* name) {
+  GLint n = 0;
+  gl.GetIntegerv(GL_NUM_EXTENSIONS, &n);
+  for (GLint i = 0; i < n; ++i) {
+    const auto* e = reinterpret_cast<const char*>(gl.GetStringi(GL_EXTENSIONS, GLuint(i)));
+    if (e && std::strcmp(e, name) == 0) return true;
+  }
+  return false;
 }
 
 GlDevice::~GlDevice() {
@@ -120,7 +156,9 @@ void GlDevice::makeCurrent() {
 
 bool GlDevice::build(GlProgram& p, const char* vertex, const char* fragment, std::string& error) {
   p.gl_ = &gl;
-  const char* prelude = "#version 330 core\nprecision highp float;\n";
+  // The sources are GLSL ES 3.00; desktop GL 3.3 reads them as GLSL 3.30.
+  const char* prelude = es_ ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
+                            : "#version 330 core\nprecision highp float;\n";
   const auto compile = [&](GLenum kind, const char* source) -> GLuint {
     const GLuint s = gl.CreateShader(kind);
     const char* parts[2] = {prelude, source};

@@ -1,7 +1,7 @@
 /*
  * Internal to the renderer: the one GL context of the program (a hidden
  * window for offscreen drawing, or the game window), its entry points, the
- * shader programs and the uploads of meshes and textures, which every
+ * shader programs (one source for both kinds of context) and the uploads of meshes and textures, which every
  * world's renderer shares.
  */
 #pragma once
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/render/GlApi.h"
+#include "engine/render/GlFlavour.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Texture.h"
 
@@ -46,12 +47,13 @@ struct GpuTexture {
 
 class GlDevice {
  public:
-  // The existing device, or a new one on a hidden window; null with the
-  // reason when GL 3.3 cannot start (no display).
-  static std::shared_ptr<GlDevice> shared(std::string& error);
+  // The existing device (whatever kind of context it has), or a new one on
+  // a hidden window; null with the reason when no GL context can start (no
+  // display).
+  static std::shared_ptr<GlDevice> shared(GlFlavour flavour, std::string& error);
   // A device on a new visible window; fails when another device exists.
   static std::shared_ptr<GlDevice> withWindow(const char* title, int width, int height, bool resizable,
-                                              std::string& error);
+                                              GlFlavour flavour, std::string& error);
   ~GlDevice();
   GlDevice(const GlDevice&) = delete;
   GlDevice& operator=(const GlDevice&) = delete;
@@ -60,6 +62,12 @@ class GlDevice {
   GlProgram meshProgram, skyProgram, starProgram, spriteProgram, particleProgram, screenProgram;
 
   SDL_Window* window() const { return window_; }
+  // True on an OpenGL ES context.
+  bool es() const { return es_; }
+  // "OpenGL ES 3.2 Mesa ..." or "OpenGL 4.5 (Core Profile) Mesa ...".
+  const std::string& version() const { return version_; }
+  // Whether colour targets with half floats can be drawn into.
+  bool halfFloatTargets() const { return halfFloatTargets_; }
   bool visible() const { return visible_; }
   void makeCurrent();
 
@@ -67,15 +75,22 @@ class GlDevice {
   GLuint upload(const std::shared_ptr<const Texture>& texture);
   // Drops uploads whose mesh or texture is gone.
   void collectGarbage();
+  // Compiles and links one program from GLSL ES 3.00 sources.
+  bool build(GlProgram& p, const char* vertex, const char* fragment, std::string& error);
 
  private:
   GlDevice() = default;
+  static std::shared_ptr<GlDevice> open(const char* title, int width, int height, unsigned windowFlags, GlFlavour flavour,
+                                        std::string& error);
   bool start(std::string& error);
-  bool build(GlProgram& p, const char* vertex, const char* fragment, std::string& error);
+  bool hasExtension(const char* name);
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool visible_ = false;
+  bool es_ = false;
+  bool halfFloatTargets_ = false;
+  std::string version_;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::unordered_map<const Texture*, GpuTexture> textures_;
 };

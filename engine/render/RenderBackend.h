@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/render/FrameData.h"
@@ -18,6 +19,12 @@ class RenderBackend {
  public:
   virtual ~RenderBackend() = default;
   virtual bool drawsPixels() const = 0;
+  // What draws: "OpenGL ES 3.2 Mesa ...", "OpenGL 4.5 ...", or "none".
+  virtual std::string api() const { return "none"; }
+  // The glow around bright parts of the frame and its tone map.
+  virtual void setBloom(bool) {}
+  // Whether the glow is drawn (on, and it works here).
+  virtual bool bloom() const { return false; }
   // The target's size in pixels.
   virtual glm::ivec2 size() const = 0;
   // Draws the frame; adds what it drew to `stats`.

@@ -35,7 +35,14 @@ namespace {
                             LaunchOptions::oneOf({"on", "frustum", "off"})}) &&
     LaunchOptions::declare({"stats", "",
                             "count draw calls and triangles per frame (trace event render_stats, a "
-                            "summary on stderr at the end)"});
+                            "summary on stderr at the end)"}) &&
+    LaunchOptions::declare({"gl", "desktop|es",
+                            "the kind of GL context: desktop GL 3.3 or OpenGL ES 3.0 as on phones (default: "
+                            "desktop GL, else ES)",
+                            LaunchOptions::oneOf({"desktop", "es"})}) &&
+    LaunchOptions::declare({"bloom", "on|off",
+                            "the glow around bright parts of the frame, with its tone map (default on)",
+                            LaunchOptions::oneOf({"on", "off"})});
 
 glm::ivec2 parseResolution(const std::map<std::string, std::string>& launch, World& world) {
   glm::ivec2 size(1280, 720);
@@ -91,6 +98,13 @@ RenderSystem::RenderSystem(World& world) : world_(world) {
   if (world.options().headless && wantPixels && !forcedNull) enableOffscreen();
   cullingMode_ = parseCulling(launch, world);
   if (launch.count("stats")) countDraws_ = traceStats_ = true;
+  if (auto it = launch.find("bloom"); it != launch.end()) {
+    if (it->second == "off") {
+      setBloom(false);
+    } else if (it->second != "on") {
+      world.log().warning("bloom \"" + it->second + "\" is not on or off; it stays on");
+    }
+  }
 }
 
 RenderSystem::~RenderSystem() {
@@ -127,13 +141,16 @@ void RenderSystem::setScreenSize(int width, int height) {
     return;
   }
   std::string error;
-  if (auto b = makeOffscreenBackend({width, height}, error)) backend_ = std::move(b);
+  if (auto b = makeOffscreenBackend({width, height}, glFlavourFromLaunch(world_.options().launch), error)) {
+    backend_ = std::move(b);
+    backend_->setBloom(bloom_);
+  }
 }
 
 bool RenderSystem::enableOffscreen() {
   if (mode_ != Mode::Null) return true;
   std::string error;
-  auto backend = makeOffscreenBackend(backend_->size(), error);
+  auto backend = makeOffscreenBackend(backend_->size(), glFlavourFromLaunch(world_.options().launch), error);
   if (!backend) {
     world_.log().warning("drawing offscreen is not possible (" + error + "); nothing is drawn");
     return false;
@@ -144,9 +161,20 @@ bool RenderSystem::enableOffscreen() {
 
 void RenderSystem::useBackend(std::unique_ptr<RenderBackend> backend, Mode mode) {
   backend_ = std::move(backend);
+  backend_->setBloom(bloom_);
   mode_ = mode;
   drewOnce_ = false;
+  if (backend_->drawsPixels()) world_.log().info("drawing with " + backend_->api());
 }
+
+void RenderSystem::setBloom(bool on) {
+  bloom_ = on;
+  backend_->setBloom(on);
+}
+
+bool RenderSystem::bloomDrawn() const { return backend_->bloom(); }
+
+std::string RenderSystem::graphicsApi() const { return backend_->api(); }
 
 template <class T>
 void RenderSystem::listIn(std::vector<T*>& list, T& item) {

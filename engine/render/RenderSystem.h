@@ -22,7 +22,8 @@
  * "render" ("offscreen" or "null"), "resolution" ("1280x720", the headless
  * and offscreen size), "culling" ("on", "frustum": each camera tests every
  * renderer, "off": nothing is culled), "stats" (count draw calls and
- * triangles every frame, also headless; see docs/trace.md).
+ * triangles every frame, also headless; see docs/trace.md), "bloom" ("on",
+ * "off"), "gl" ("desktop", "es": the kind of GL context, see GlFlavour.h).
  */
 #pragma once
 
@@ -121,6 +122,16 @@ class RenderSystem : public WorldSystem {
   void setCulling(CullingMode mode) { cullingMode_ = mode; }
   CullingMode culling() const { return cullingMode_; }
 
+  // The glow around bright parts of the frame (sparks, flames, shell stars)
+  // and its tone map; on unless launch option "bloom" is "off". Off draws
+  // the scene straight into the frame (cheapest).
+  void setBloom(bool on);
+  bool bloomWanted() const { return bloom_; }
+  // Whether this frame's drawing has the glow (asked for, and drawn here).
+  bool bloomDrawn() const;
+  // What draws: "OpenGL ES 3.2 Mesa ...", "OpenGL 4.5 ...", "none" headless.
+  std::string graphicsApi() const;
+
   // For GameWindow: draw into a window's GL context.
   void useBackend(std::unique_ptr<RenderBackend> backend, Mode mode);
 
@@ -156,6 +167,7 @@ class RenderSystem : public WorldSystem {
   std::vector<PointLight*> lightScratch_;
   uint64_t gatherCount_ = 0;
   bool countDraws_ = false;
+  bool bloom_ = true;
   bool traceStats_ = false;
   std::vector<int> statDrawCalls_;
   std::vector<int64_t> statTriangles_;

@@ -56,6 +56,7 @@ uniform vec3 uObjectOrigin;
 uniform mat4 uLiquidRotation;
 uniform float uFillAmount;
 uniform vec4 uTopColor;
+uniform float uGlow;  // additive light's scale
 
 float fogAmount() {
   if (uFogColor.a < 0.5) return 0.0;
@@ -88,7 +89,7 @@ void main() {
   vec4 base = vColor * texture(uTexture, vUv);
   float fog = fogAmount();
   if (uShading == 2) {
-    fragColor = vec4(base.rgb * base.a * (1.0 - fog), 1.0);
+    fragColor = vec4(base.rgb * base.a * (1.0 - fog) * uGlow, 1.0);
     return;
   }
   vec3 n = normalize(vNormal);
@@ -196,6 +197,7 @@ in vec3 vWorld;
 out vec4 fragColor;
 uniform sampler2D uTexture;
 uniform int uAdditive;
+uniform float uGlow;  // additive light's scale
 uniform vec3 uCameraPos;
 uniform vec4 uFogColor;
 uniform vec2 uFogRange;
@@ -206,7 +208,7 @@ void main() {
     fog = clamp((length(vWorld - uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
   }
   if (uAdditive == 1) {
-    fragColor = vec4(c.rgb * c.a * (1.0 - fog), 1.0);
+    fragColor = vec4(c.rgb * c.a * (1.0 - fog) * uGlow, 1.0);
   } else {
     fragColor = vec4(mix(c.rgb, uFogColor.rgb, fog), c.a);
   }
@@ -240,6 +242,7 @@ out vec4 fragColor;
 uniform sampler2D uTexture;
 uniform int uUseTexture;
 uniform int uAdditive;
+uniform float uGlow;  // additive light's scale
 void main() {
   float a;
   vec3 rgb = vColor.rgb;
@@ -256,7 +259,7 @@ void main() {
   }
   a *= vColor.a;
   if (uAdditive == 1) {
-    fragColor = vec4(rgb * a, 1.0);
+    fragColor = vec4(rgb * a * uGlow, 1.0);
   } else {
     fragColor = vec4(rgb, a);
   }

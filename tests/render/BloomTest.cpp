@@ -1,0 +1,92 @@
+// The glow around bright parts of the frame, drawn offscreen: light above
+// the display range spreads into its surroundings, the display range itself
+// stays as authored and dark areas stay dark. Needs a display (xvfb-run
+// works); without one the tests are skipped.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderEnvironment.h"
+#include "engine/render/RenderSystem.h"
+
+namespace fw {
+namespace {
+
+class BloomTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+    world_ = std::make_unique<World>(WorldOptions{.launch = {{"render", "offscreen"}, {"resolution", "320x180"}}});
+    if (!world_->system<RenderSystem>().drawsPixels()) GTEST_SKIP() << "GL is not available here";
+    World::Scope scope(*world_);
+    auto& c = world_->createObject("Cam").addComponent<Camera>();
+    c.clear = CameraClear::SolidColor;
+    c.backgroundColor = Color::black();
+    camera_ = &c;
+    world_->createObject("Env").addComponent<RenderEnvironment>().fog = false;
+    // A plain red box in the display range, left of the centre.
+    auto& box = world_->createObject("Box");
+    box.transform().setPosition(kBox);
+    auto& r = box.addComponent<MeshRenderer>();
+    r.mesh = Mesh::box();
+    r.setSharedMaterial(Material::make(ShaderKind::Unlit, Color::red()));
+  }
+
+  // One frame with a cluster of stacked white sparks right of the centre.
+  std::vector<uint8_t> frame(bool bloom) {
+    World::Scope scope(*world_);
+    auto& render = world_->system<RenderSystem>();
+    render.setBloom(bloom);
+    const std::vector<Vec3> p(6, kSpark);
+    const std::vector<float> s(6, 0.4f);
+    const std::vector<Color> col(6, Color{1, 0.8f, 0.5f, 1});
+    render.submitParticles({.positions = p, .sizes = s, .colors = col, .blend = ParticleBlend::Additive});
+    world_->step(1.0 / 60);
+    EXPECT_EQ(render.bloomDrawn(), bloom);
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    EXPECT_TRUE(render.readPixels(rgba, w, h));
+    EXPECT_EQ(w, 320);
+    return rgba;
+  }
+
+  std::array<int, 3> at(const std::vector<uint8_t>& rgba, Vec3 world, Vec2 pixelOffset = Vec2(0)) {
+    const Vec3 s = camera_->worldToScreenPoint(world);
+    const size_t i = (size_t(int(s.y + pixelOffset.y)) * 320 + size_t(int(s.x + pixelOffset.x))) * 4;
+    return {rgba[i], rgba[i + 1], rgba[i + 2]};
+  }
+
+  static constexpr Vec3 kBox{-2.5f, 0, 10}, kSpark{2.5f, 0, 10};
+  std::unique_ptr<World> world_;
+  Camera* camera_ = nullptr;
+};
+
+TEST_F(BloomTest, BrightLightGlowsAroundItselfAndDarkStaysDark) {
+  const auto off = frame(false);
+  const auto on = frame(true);
+  // Around the sparks (outside their own quads) the glow adds light.
+  for (Vec2 d : {Vec2(8, 0), Vec2(-8, 0), Vec2(0, 8), Vec2(6, -6)}) {
+    SCOPED_TRACE(testing::Message() << "offset " << d.x << "," << d.y);
+    const auto a = at(off, kSpark, d), b = at(on, kSpark, d);
+    EXPECT_LT(a[0], 4);
+    EXPECT_GT(b[0], a[0] + 6);
+    EXPECT_GE(b[1], a[1]);
+  }
+  // The sparks' cores burn toward white rather than clipping to a hue.
+  const auto core = at(on, kSpark);
+  EXPECT_EQ(core[0], 255);
+  EXPECT_GT(core[2], 200);
+  // The red box keeps its colour, and nothing leaks around it.
+  EXPECT_EQ(at(on, kBox), (std::array<int, 3>{255, 0, 0}));
+  EXPECT_EQ(at(on, kBox, Vec2(-30, 0)), (std::array<int, 3>{0, 0, 0}));
+  // Far corners stay black.
+  EXPECT_EQ(at(on, Vec3(0, 0, 10), Vec2(-150, 80)), (std::array<int, 3>{0, 0, 0}));
+  EXPECT_EQ(at(on, Vec3(0, 0, 10), Vec2(150, -80)), (std::array<int, 3>{0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace fw
