@@ -14,7 +14,7 @@ constexpr int kLevels = 5;
 // Light below this (the largest channel) does not glow; where the scene
 // target is 8-bit, bright parts of the display range glow instead.
 constexpr float kThresholdHigh = 1.0f, kThresholdLow = 0.8f;
-constexpr float kStrength = 4.0f;
+constexpr float kStrength = 3.0f, kWiderWeight = 1.5f;
 
 const char* const kQuadVertex = R"(
 out vec2 vUv;
@@ -76,13 +76,15 @@ void main() {
 }
 )";
 
-// Added onto the next larger level (blending adds).
+// Added onto the next larger level (blending adds), the wider a little
+// stronger, so a bright burst lights a wide patch of sky.
 const char* const kUpFragment = R"(
 in vec2 vUv;
 out vec4 fragColor;
 uniform sampler2D uSource;
+uniform float uWeight;
 void main() {
-  fragColor = vec4(texture(uSource, vUv).rgb, 1.0);
+  fragColor = vec4(texture(uSource, vUv).rgb * uWeight, 1.0);
 }
 )";
 
@@ -262,6 +264,7 @@ void BloomPass::apply(unsigned output, RenderStats& stats) {
   // Summed back up: the first level ends up holding every level's blur.
   gl.UseProgram(p.up.id);
   gl.Uniform1i(p.up.loc("uSource"), 0);
+  gl.Uniform1f(p.up.loc("uWeight"), kWiderWeight);
   gl.Enable(GL_BLEND);
   gl.BlendFunc(GL_ONE, GL_ONE);
   for (size_t i = levels_.size() - 1; i > 0; --i) {

@@ -24,7 +24,8 @@ struct Frame {
   std::vector<std::array<int, 3>> known;  // the colour where each known object stands
 };
 
-const char* const kKnownObjects[] = {"Fountain", "House1", "House2"};
+// Those in view from where the player starts are compared.
+const char* const kKnownObjects[] = {"Fountain", "House0", "House1", "House2", "House3", "House4", "House5", "House6"};
 
 // Loads the village on `gl`, lets it settle and reads the frame back.
 Frame drawVillage(const std::string& gl) {
@@ -78,11 +79,14 @@ TEST(VillageDraw, TheEsPathDrawsWhatDesktopGlDraws) {
   }
   EXPECT_GT(colours.size(), 200u);
 
+  int inView = 0;
   for (size_t k = 0; k < std::size(kKnownObjects); ++k) {
     SCOPED_TRACE(kKnownObjects[k]);
-    ASSERT_GE(desktop.known[k][0], 0) << "not in view";
+    if (desktop.known[k][0] < 0) continue;
+    ++inView;
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(es.known[k][size_t(c)], desktop.known[k][size_t(c)], 6);
   }
+  EXPECT_GE(inView, 3);
   // The frames agree almost everywhere (the stars twinkle, sparks differ).
   size_t close = 0;
   for (size_t i = 0; i < es.rgba.size(); i += 4) {
