@@ -25,9 +25,10 @@ void main() {
 }
 )";
 
-// The bright part of the scene, at half size: four filtered taps cover a
-// 4x4 block, so a spark of one pixel is never lost between texels.
-const char* const kBrightFragment = R"(
+// Half the size of its source: four filtered taps cover a 4x4 block, so a
+// spark of one pixel is never lost between texels. From the scene it keeps
+// only light above uThreshold (0 further down the chain keeps everything).
+const char* const kDownFragment = R"(
 in vec2 vUv;
 out vec4 fragColor;
 uniform sampler2D uSource;
@@ -42,20 +43,6 @@ void main() {
   c += bright(texture(uSource, vUv + uTexel * vec2(1.0, -1.0)).rgb);
   c += bright(texture(uSource, vUv + uTexel * vec2(-1.0, 1.0)).rgb);
   c += bright(texture(uSource, vUv + uTexel * vec2(1.0, 1.0)).rgb);
-  fragColor = vec4(c * 0.25, 1.0);
-}
-)";
-
-const char* const kDownFragment = R"(
-in vec2 vUv;
-out vec4 fragColor;
-uniform sampler2D uSource;
-uniform vec2 uTexel;
-void main() {
-  vec3 c = texture(uSource, vUv + uTexel * vec2(-1.0, -1.0)).rgb;
-  c += texture(uSource, vUv + uTexel * vec2(1.0, -1.0)).rgb;
-  c += texture(uSource, vUv + uTexel * vec2(-1.0, 1.0)).rgb;
-  c += texture(uSource, vUv + uTexel * vec2(1.0, 1.0)).rgb;
   fragColor = vec4(c * 0.25, 1.0);
 }
 )";
@@ -106,13 +93,13 @@ void main() {
 }  // namespace
 
 struct BloomPass::Programs {
-  GlProgram bright, down, blur, up, composite;
+  GlProgram down, blur, up, composite;
 };
 
 BloomPass::BloomPass(std::shared_ptr<GlDevice> device) : dev_(std::move(device)), programs_(new Programs) {
   GlDevice& d = *dev_;
   Programs& p = *programs_;
-  if (!d.build(p.bright, kQuadVertex, kBrightFragment, error_) || !d.build(p.down, kQuadVertex, kDownFragment, error_) ||
+  if (!d.build(p.down, kQuadVertex, kDownFragment, error_) ||
       !d.build(p.blur, kQuadVertex, kBlurFragment, error_) || !d.build(p.up, kQuadVertex, kUpFragment, error_) ||
       !d.build(p.composite, kQuadVertex, kCompositeFragment, error_)) {
     if (error_.empty()) error_ = "the glow's shaders do not build";
@@ -125,7 +112,7 @@ BloomPass::~BloomPass() {
   release();
   GlApi& gl = dev_->gl;
   gl.DeleteVertexArrays(1, &emptyVao_);
-  for (GlProgram* p : {&programs_->bright, &programs_->down, &programs_->blur, &programs_->up, &programs_->composite}) {
+  for (GlProgram* p : {&programs_->down, &programs_->blur, &programs_->up, &programs_->composite}) {
     if (p->id) gl.DeleteProgram(p->id);
   }
 }
@@ -232,19 +219,14 @@ void BloomPass::apply(unsigned output, RenderStats& stats) {
 
   const auto texel = [](glm::ivec2 s) { return Vec2(1.0f / float(s.x), 1.0f / float(s.y)); };
   // The bright part, then down the chain.
-  gl.UseProgram(p.bright.id);
-  gl.Uniform1i(p.bright.loc("uSource"), 0);
-  Vec2 t = texel(size_);
-  gl.Uniform2f(p.bright.loc("uTexel"), t.x, t.y);
-  gl.Uniform1f(p.bright.loc("uThreshold"), highRange_ ? kThresholdHigh : kThresholdLow);
-  gl.BindTexture(GL_TEXTURE_2D, sceneTexture_);
-  drawQuad(levels_[0].framebuffer, levels_[0].size, stats);
   gl.UseProgram(p.down.id);
   gl.Uniform1i(p.down.loc("uSource"), 0);
-  for (size_t i = 1; i < levels_.size(); ++i) {
-    t = texel(levels_[i - 1].size);
+  for (size_t i = 0; i < levels_.size(); ++i) {
+    const bool first = i == 0;
+    const Vec2 t = texel(first ? size_ : levels_[i - 1].size);
     gl.Uniform2f(p.down.loc("uTexel"), t.x, t.y);
-    gl.BindTexture(GL_TEXTURE_2D, levels_[i - 1].texture);
+    gl.Uniform1f(p.down.loc("uThreshold"), !first ? 0.0f : highRange_ ? kThresholdHigh : kThresholdLow);
+    gl.BindTexture(GL_TEXTURE_2D, first ? sceneTexture_ : levels_[i - 1].texture);
     drawQuad(levels_[i].framebuffer, levels_[i].size, stats);
   }
   // Each level blurred across, then down; the first (half the frame, the
@@ -253,7 +235,7 @@ void BloomPass::apply(unsigned output, RenderStats& stats) {
   gl.Uniform1i(p.blur.loc("uSource"), 0);
   for (size_t i = 1; i < levels_.size(); ++i) {
     Level& l = levels_[i];
-    t = texel(l.size);
+    const Vec2 t = texel(l.size);
     gl.Uniform2f(p.blur.loc("uStep"), t.x, 0);
     gl.BindTexture(GL_TEXTURE_2D, l.texture);
     drawQuad(l.blurFramebuffer, l.size, stats);
