@@ -191,6 +191,7 @@ class GlRenderer final : public RenderBackend {
   // Made on first use; false for good when its shaders do not build here.
   bool bloomWorks() const {
     if (!bloom_ && !bloomFailed_) {
+      dev_->makeCurrent();
       bloom_ = std::make_unique<BloomPass>(dev_);
       std::string error;
       if (!bloom_->ready(error)) {
