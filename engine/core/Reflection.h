@@ -196,28 +196,14 @@ class TypeBuilder {
 
   template <class Owner, class... Args>
   TypeBuilder& remoteCall(std::string name, void (Owner::*method)(Args...)) {
-    RemoteCallInfo r;
-    r.name = std::move(name);
-    r.argTypes = {RemoteArg<std::decay_t<Args>>::kTypeName...};
-    r.invoke = [method](Component& target, std::span<const RemoteValue> args) {
-      if (args.size() != sizeof...(Args)) return false;
-      return invokeWith<Args...>(static_cast<T&>(target), method, args, std::index_sequence_for<Args...>{});
-    };
-    info_.addRemoteCall(std::move(r));
+    info_.addRemoteCall(callInfo(std::move(name), method));
     return *this;
   }
 
   template <class Owner, class... Args>
   TypeBuilder& handler(std::string name, void (Owner::*method)(Args...)) {
     static_assert(sizeof...(Args) <= 1, "a handler takes no or one argument");
-    RemoteCallInfo r;
-    r.name = std::move(name);
-    r.argTypes = {RemoteArg<std::decay_t<Args>>::kTypeName...};
-    r.invoke = [method](Component& target, std::span<const RemoteValue> args) {
-      if (args.size() != sizeof...(Args)) return false;
-      return invokeWith<Args...>(static_cast<T&>(target), method, args, std::index_sequence_for<Args...>{});
-    };
-    info_.addHandler(std::move(r));
+    info_.addHandler(callInfo(std::move(name), method));
     return *this;
   }
 
@@ -245,6 +231,19 @@ class TypeBuilder {
   }
 
  private:
+  // A method called by name with arguments converted from remote values.
+  template <class Owner, class... Args>
+  static RemoteCallInfo callInfo(std::string name, void (Owner::*method)(Args...)) {
+    RemoteCallInfo r;
+    r.name = std::move(name);
+    r.argTypes = {RemoteArg<std::decay_t<Args>>::kTypeName...};
+    r.invoke = [method](Component& target, std::span<const RemoteValue> args) {
+      if (args.size() != sizeof...(Args)) return false;
+      return invokeWith<Args...>(static_cast<T&>(target), method, args, std::index_sequence_for<Args...>{});
+    };
+    return r;
+  }
+
   template <class... Args, class Owner, size_t... I>
   static bool invokeWith(T& target, void (Owner::*method)(Args...), [[maybe_unused]] std::span<const RemoteValue> args,
                          std::index_sequence<I...>) {

@@ -1,12 +1,11 @@
 #include "service/client/RegionConfig.h"
 
+#include "service/protocol/ConfigFile.h"
 #include "service/transport/EnetLibrary.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 namespace fw::service {
 
@@ -47,18 +46,8 @@ void RegionConfig::overrideAll(const std::string& address) {
 }
 
 bool RegionConfig::loadFile(const std::string& path, std::string* error) {
-  std::ifstream in(path);
-  if (!in) {
-    if (error) *error = "cannot open region file " + path;
-    return false;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!loadJsonText(text.str(), error)) {
-    if (error) *error = path + ": " + *error;
-    return false;
-  }
-  return true;
+  return loadConfigFile(path, "region", error,
+                        [this](const std::string& text, std::string* why) { return loadJsonText(text, why); });
 }
 
 bool RegionConfig::loadJsonText(const std::string& text, std::string* error) {

@@ -1,11 +1,11 @@
 #include "service/server/ServerConfig.h"
 
+#include "service/protocol/ConfigFile.h"
 #include "service/protocol/Limits.h"
 
 #include <nlohmann/json.hpp>
 
 #include <fstream>
-#include <sstream>
 
 namespace fw::service {
 namespace {
@@ -76,18 +76,8 @@ bool ServerConfig::loadTemplateList(const std::string& path, std::string* error)
 }
 
 bool ServerConfig::loadFile(const std::string& path, std::string* error) {
-  std::ifstream in(path);
-  if (!in) {
-    if (error) *error = "cannot open config file " + path;
-    return false;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  if (!loadJsonText(text.str(), error)) {
-    if (error) *error = path + ": " + *error;
-    return false;
-  }
-  return true;
+  return loadConfigFile(path, "config", error,
+                        [this](const std::string& text, std::string* why) { return loadJsonText(text, why); });
 }
 
 bool ServerConfig::loadJsonText(const std::string& text, std::string* error) {
