@@ -1,0 +1,51 @@
+#include "game/meteors/ShopItem.h"
+
+#include <cmath>
+
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "game/player/PlayerRig.h"
+#include "service/engine/NetworkingService.h"
+#include "service/engine/NetworkingView.h"
+
+namespace fw {
+
+FW_REGISTER_TYPE(ShopItem);
+
+namespace {
+
+// The head camera of the player this peer owns; the main camera when there
+// is no such player (a scene without one).
+const SceneObject* presserEyes(World& world) {
+  for (PlayerRig* rig : world.findAll<PlayerRig>()) {
+    const NetworkingView* v = rig->getComponent<NetworkingView>();
+    if (v && v->isMine() && rig->cam) return rig->cam.get();
+  }
+  const Camera* main = Camera::main();
+  return main ? &main->object() : nullptr;
+}
+
+}  // namespace
+
+ShopPlacement placeInFront(Vec3 eye, Vec3 forward, float distance) {
+  Vec2 level(forward.x, forward.z);
+  level = glm::length(level) < 1e-4f ? Vec2(0, 1) : glm::normalize(level);
+  const float yaw = glm::degrees(std::atan2(level.x, level.y));
+  return {Vec3(eye.x + level.x * distance, eye.y - 0.4f, eye.z + level.y * distance),
+          eulerToRotation(Vec3(0, yaw, 0))};
+}
+
+void ShopItem::Beli() {
+  const SceneObject* eyes = presserEyes(world());
+  if (!eyes) {
+    world().log().warning("ShopItem: no player to hand " + item + " to");
+    return;
+  }
+  const ShopPlacement at = placeInFront(eyes->transform().position(), eyes->transform().forward(), distance);
+  // The service logs why when it cannot (outside a room, an unknown template).
+  if (!NetworkingService::of(world()).instantiate(item, at.position, at.rotation)) return;
+  // Its first frame comes before the rig's next look for new items.
+  PlayerRig::wireItems(world());
+}
+
+}  // namespace fw
