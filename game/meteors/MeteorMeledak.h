@@ -6,7 +6,7 @@
  * fixed place and 9.2 s later bursts its own copy of the meteor, switches
  * `objek` on at `Spawnpoint` and shows the button's second canvas group.
  *
- *   {"type": "MeteorMeledak", "tampilkancall": {"object": "MeteorCanvas/Meteor", "component": "DelayToko"},
+ *   {"type": "MeteorMeledak", "tampilkancall": {"object": "MeteorCanvas/Meteor"},
  *    "Spawnpoint": {"object": "MeteorSpot"}, "meteormeledak": "MeteorBurst",
  *    "objek": {"object": "MeteorCrater"}, "audiometeormeledak": "sounds/meteor_burst.ogg",
  *    "lubangawan": "MeteorSkyOpening"}

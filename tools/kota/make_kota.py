@@ -886,6 +886,14 @@ def panels():
     add(obj("Panels", None, None, [{"type": "HudSpawner", "hud": "GamePanels"}]))
 
 
+def meteor():
+    # The world meteor lands on the park's open lawn (tools/meteors/meteor_show.py).
+    sys.path.insert(0, str(REPO / "tools" / "meteors"))
+    from meteor_show import world_meteor
+    for o in world_meteor("MeteorSpot"):
+        add(o)
+
+
 # ------------------------------------------------------------- shooting range
 # The weapons kit's range on the car park's free north strip, across the
 # street from where players spawn; the same yard as the village's, from
@@ -914,6 +922,7 @@ def render():
     city()
     play()
     panels()
+    meteor()
     shooting_range_block()
     text = HEADER + json.dumps({"objects": OBJECTS}, separators=(",", ":"), indent=None)
     # One root object a line keeps diffs readable.

@@ -9,10 +9,14 @@ Every canvas is laid out for 1280x720 and scaled to the window.
 """
 
 import json
+import math
 import pathlib
+import sys
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 SCENES = ROOT / "content" / "scenes"
+sys.path.insert(0, str(ROOT / "tools" / "meteors"))
+from meteor_show import menu_meteor  # noqa: E402
 
 GOLD = [1.0, 0.8, 0.35, 1]
 WHITE = [1, 1, 1, 1]
@@ -85,20 +89,33 @@ def panel(name, r, children, color=PANEL, active=True, extra=None):
     return obj(name, [r, {"type": "Image", "color": color}] + (extra or []), children, active)
 
 
-def night_sky(stars=2600):
-    """A camera looking up at the stars over dark hills."""
+def night_sky(stars=2600, yaw=0):
+    """A camera looking up at the stars over dark hills; `yaw` turns the
+    camera and the hills together."""
     hills = []
-    for i, (x, z, radius) in enumerate([(-60, 120, 38), (-10, 150, 45), (45, 125, 34), (95, 160, 52),
-                                         (-110, 170, 50)]):
+    for i, (x, z, radius) in enumerate(turned([(-60, 120, 38), (-10, 150, 45), (45, 125, 34), (95, 160, 52),
+                                                (-110, 170, 50)], yaw)):
         hills.append(obj("Hill%d" % i, [{"type": "MeshRenderer", "mesh": {"shape": "sphere", "radius": radius},
                                         "color": [0.05, 0.06, 0.09]}]) | {"position": [x, -radius * 0.7, z]})
     return [
         obj("Main Camera", [{"type": "Camera", "fieldOfView": 60, "farClipPlane": 600}, {"type": "AudioListener"}])
-        | {"tag": "MainCamera", "position": [0, 1.6, 0], "rotation": [-14, 0, 0]},
+        | {"tag": "MainCamera", "position": [0, 1.6, 0], "rotation": [-14 if yaw == 0 else -20, yaw, 0]},
         obj("Night", [{"type": "RenderEnvironment", "starCount": stars, "starBrightness": 1.2, "fog": False}]),
         obj("Ground", [{"type": "MeshRenderer", "mesh": {"shape": "plane", "size": [800, 800]},
                         "color": [0.04, 0.05, 0.07]}]),
     ] + hills
+
+
+def turned(spots, yaw):
+    """(x, z, r) spots turned by `yaw` degrees about the camera (a positive yaw turns +z toward +x)."""
+    if yaw == 0:
+        return spots
+    c, s = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
+    return [(round(x * c + z * s, 2), round(-x * s + z * c, 2), r) for x, z, r in spots]
+
+
+# Where the menu meteor lands: in view of the menu's camera, left of the title.
+MENU_METEOR_SPOT = (-150, 0, 90)
 
 
 def canvas(name, components, children):
@@ -248,7 +265,7 @@ def main_menu():
             main_panel]),
         lobby,
     ])
-    return {"objects": night_sky() + [menu]}
+    return {"objects": night_sky(yaw=-55) + menu_meteor(MENU_METEOR_SPOT) + [menu]}
 
 
 def notice(title, cause_text, tell_cause):
