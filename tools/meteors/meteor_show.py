@@ -196,7 +196,7 @@ def meteor_canvas(meteor):
         obj("MeteorHitung", [
             rect([0, 1], [520, -60], [130, 80]),
             {"type": "CanvasGroup", "alpha": 0, "interactable": True, "blocksRaycasts": False},
-            {"type": "Image", "sprite": "ui/button.png", "color": [0.05, 0.05, 0.1, 0.97]}],
+            {"type": "Image", "color": [0.05, 0.05, 0.1, 0.9]}],
             [obj("Angka", [stretch(), text("", 40, (1, 0.8, 0.35, 1))])]),
         obj("MeteorTiba", [
             rect([0, 1], [520, -118], [170, 30]),
