@@ -31,10 +31,21 @@ Routine GrenadeGas::BombTimer() {
 
 void GrenadeGas::Explode() {
   explodeFirework(world(), transform().position(), radius, power, explosionVFX);
-  // Only copies of the thrown firecrackers clean themselves up; a placed
-  // original stays as a spent shell.
-  static constexpr std::array<std::string_view, 3> kThrownCopies = {
-      "petasandefaultVariant(Clone)", "fireworklemparVariant(Clone)", "petasanasapbiruVariant(Clone)"};
+  // Only copies of the thrown firecrackers (those the items hand out)
+  // clean themselves up; a placed original stays as a spent shell.
+  static constexpr std::array<std::string_view, 13> kThrownCopies = {"petasandefaultVariant(Clone)",
+                                                                     "fireworklemparVariant(Clone)",
+                                                                     "petasanasapbiruVariant(Clone)",
+                                                                     "petasanasapmerahVariant(Clone)",
+                                                                     "petasanasaphijauVariant(Clone)",
+                                                                     "petasanasapkuningVariant(Clone)",
+                                                                     "petasanasapunguVariant(Clone)",
+                                                                     "airmancurVariant(Clone)",
+                                                                     "kembanglidiVariant(Clone)",
+                                                                     "gasingVariant(Clone)",
+                                                                     "kilatVariant(Clone)",
+                                                                     "lilinromawiVariant(Clone)",
+                                                                     "kuekembangVariant(Clone)"};
   if (FireworkFuse::namedOneOf(object(), kThrownCopies)) fuse_.removeSpent();
 }
 

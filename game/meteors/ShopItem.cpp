@@ -31,8 +31,7 @@ ShopPlacement placeInFront(Vec3 eye, Vec3 forward, float distance) {
   Vec2 level(forward.x, forward.z);
   level = glm::length(level) < 1e-4f ? Vec2(0, 1) : glm::normalize(level);
   const float yaw = glm::degrees(std::atan2(level.x, level.y));
-  return {Vec3(eye.x + level.x * distance, eye.y - 0.4f, eye.z + level.y * distance),
-          eulerToRotation(Vec3(0, yaw, 0))};
+  return {Vec3(eye.x + level.x * distance, eye.y - 0.4f, eye.z + level.y * distance), eulerToRotation(Vec3(0, yaw, 0))};
 }
 
 void ShopItem::Beli() {

@@ -153,8 +153,7 @@ def fountain():
                 shape={"type": "Cone", "radius": 0.04, "angle": 11}, maxParticles=1500,
                 colorOverLifetime=fade("#ffffff", "#ffc040", "#ff6010"),
                 subEmitters=[{"emitter": {"object": "EfekAirMancur/Ekor"}, "event": "Birth", "count": 0,
-                              "inheritVelocity": 0.05}]),
-            sound(["sounds/fuse_hiss.ogg"], [])], rotation=UP),
+                              "inheritVelocity": 0.05}])], rotation=UP),
         obj("Ekor", [emitter(rateOverTime=25, playOnCreation=False, startLifetime=[0.2, 0.35], startSpeed=0,
                              startSize=0.06, startColor="#ffd080", maxParticles=6000,
                              colorOverLifetime={"alphas": [[0, 1], [1, 0]]})]),
@@ -173,7 +172,6 @@ def sparkler():
                 startColor={"min": "#ffffff", "max": "#ffe8b0"}, gravityModifier=0.3, damping=2,
                 shape={"type": "Sphere", "radius": 0.05}, maxParticles=1200,
                 colorOverLifetime=fade("#ffffff", "#fff0c0", "#ffb040")),
-        sound(["sounds/fuse_hiss.ogg"], []),
     ], [
         obj("Cabang", [emitter(duration=5, rateOverTime=40, startLifetime=[0.08, 0.16], startSpeed=[5, 8],
                                startSize=[0.15, 0.25], startColor="#ffffff", shape={"type": "Sphere", "radius": 0.05},
@@ -198,7 +196,8 @@ def spinner():
         {"type": "SelfDestruct", "lifetime": 6},
         emitter(duration=0.1, bursts=[{"time": 0, "count": 1}], startLifetime=0.3, startSpeed=0, startSize=0.8,
                 startColor="#ffffff", colorOverLifetime={"alphas": [[0, 1], [1, 0]]}),
-        sound(["sounds/firecracker_bang_2.ogg"], []),
+        {"type": "AudioSource", "clip": "sounds/firecracker_bang_2.ogg", "playOnAwake": True, "volume": 0.8,
+         "spatialBlend": 1, "minDistance": 2, "maxDistance": 60},
     ], [
         obj("Roda", [{"type": "Spinner", "degreesPerSecond": [0, 900, 0]},
                      {"type": "SelfDestruct", "lifetime": 5}], [
