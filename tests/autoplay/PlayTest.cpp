@@ -219,6 +219,45 @@ TEST_F(PlayTest, WalkingOffTheEdgeOfTheVillageBringsThePlayerBackAtOnceWithTheIt
   EXPECT_NEAR(back["to"][0].get<double>(), 0, 5) << "back where it appeared";
 }
 
+TEST_F(PlayTest, TheShopHandsOutABoxInFrontOfThePlayerWhoPicksItUpThrowsLightsAndSeesTheBurst) {
+  const std::string scenario = std::string(FW_SOURCE_DIR) + "/content/scenarios/village_shop.json";
+  ASSERT_EQ(run("--headless --fast --offline --scene SampleScene --seconds 30 --script " + scenario + " --trace " +
+                (dir / "shop.jsonl").string()),
+            0)
+      << read("err.txt");
+  std::vector<std::string> complaints;
+  int stepsFailed = 0, boxes = 0, pickUps = 0;
+  uint64_t boxView = 0, cracker = 0;
+  double meteorCalled = -1, meteorBurst = -1, burstAt = -1, removedAt = -1;
+  for (const auto& line : trace("shop.jsonl")) {
+    const std::string ev = line["ev"];
+    const double t = line["t"];
+    if (ev == "log" && line["level"] != "info") complaints.push_back(line["text"]);
+    if (ev == "step" && !line["ok"].get<bool>()) ++stepsFailed;
+    if (ev == "rpc_sent" && line["method"] == "ActiveMeteorObj") meteorCalled = t;
+    if (ev == "created" && line["name"] == "MeteorBurst(Clone)") meteorBurst = t;
+    if (ev == "created" && line.contains("net") && line["name"] == "ItemAsapMerah(Clone)") {
+      ++boxes;  // the second press came while the button counted down
+      boxView = line["view"];
+      EXPECT_EQ(line["owner"], 1) << "the presser's";
+    }
+    if (ev == "rpc_sent" && line["method"] == "PickUp" && boxView && line["view"] == boxView) ++pickUps;
+    if (ev == "created" && !line.contains("net") && line["name"] == "petasanasapmerahVariant(Clone)")
+      cracker = line["id"];
+    if (ev == "explosion_force" && cracker && line["id"] == cracker && burstAt < 0) burstAt = t;
+    if (ev == "destroyed" && !line.contains("net") && cracker && line["id"] == cracker) removedAt = t;
+  }
+  EXPECT_TRUE(complaints.empty()) << complaints.front();
+  EXPECT_EQ(stepsFailed, 0);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(pickUps, 1) << "picked up from where it appeared";
+  ASSERT_GT(cracker, 0u) << "a smoke cracker was thrown from it";
+  EXPECT_GT(burstAt, 0) << "it took the flame and burst";
+  EXPECT_GT(removedAt, burstAt);
+  ASSERT_GT(meteorCalled, 0);
+  EXPECT_NEAR(meteorBurst - meteorCalled, 9.2, 0.05) << "the meteor the host called";
+}
+
 TEST_F(PlayTest, BadScenariosAndOptionsEndTheProgramBeforeAnythingRuns) {
   std::ofstream(dir / "backwards.json") << "[\n  {\"at\": 2, \"do\": \"quit\"},\n  {\"at\": 1, \"do\": \"quit\"}\n]\n";
   std::ofstream(dir / "good.json") << "[{\"at\": 0, \"do\": \"quit\"}]";
