@@ -251,7 +251,8 @@ def village_scene():
     data = json.loads("\n".join(line for line in lines if not line.startswith("//")))
     mine = ("MeteorSpot", "Meteor", "MeteorCrater", "MeteorCanvas")
     objects = [o for o in data["objects"] if o["name"] not in mine]
-    at = next(i for i, o in enumerate(objects) if o["name"] == "HUD")
+    # After the items (the shooting range's tool puts its own before the HUD).
+    at = next(i for i, o in enumerate(objects) if o["name"] == "Items") + 1
     objects[at:at] = [obj("MeteorSpot", position=VILLAGE_SPOT)] + world_meteor("MeteorSpot")
     data["objects"] = objects
     return "\n".join(header) + "\n" + json.dumps(data, indent=1) + "\n"
