@@ -13,6 +13,7 @@
 #include "game/fireworks/ThrowGrenade.h"
 #include "game/fireworks/petasanberacap.h"
 #include "service/engine/NetworkingService.h"
+#include "tests/fireworks_stages/OfflineShow.h"
 
 #include <gtest/gtest.h>
 
@@ -23,33 +24,6 @@ namespace fw {
 namespace {
 
 constexpr double kFrame = 1.0 / 30;
-
-struct Show {
-  std::unique_ptr<World> world;
-  std::unique_ptr<LogCapture> logs;
-
-  Show() {
-    WorldOptions options;
-    options.headless = true;
-    world = std::make_unique<World>(options);
-    World::Scope scope(*world);
-    world->log().setStderrEnabled(false);
-    logs = std::make_unique<LogCapture>(world->log());
-    world->createObject("Player").setTag("Player");
-    SceneObject& ground = world->createObject("Ground");
-    ground.transform().setPosition({0, -0.5, 0});
-    ground.addComponent<BoxCollider>().setSize({200, 1, 200});
-    auto& net = NetworkingService::of(*world);
-    net.setOfflineMode(true);
-    net.createRoom("");
-  }
-  std::string errors() const {
-    std::string out;
-    for (const LogLine& l : logs->lines())
-      if (l.level != LogLevel::Info) out += l.text + "\n";
-    return out;
-  }
-};
 
 struct Firework {
   std::string name;

@@ -20,6 +20,15 @@
 
 namespace fw {
 
+// By name, or "Name/Child/..." below the first object of that name.
+inline SceneObject* findPath(const World& world, const std::string& path) {
+  const auto slash = path.find('/');
+  SceneObject* root = world.findByName(path.substr(0, slash));
+  if (!root || slash == std::string::npos) return root;
+  Transform* t = root->transform().find(path.substr(slash + 1));
+  return t ? &t->object() : nullptr;
+}
+
 // Counts itself: put on effect templates to count the copies a peer made.
 class EffectMarker : public Component {
  public:
@@ -53,14 +62,7 @@ class FireworkPeers : public ::testing::Test {
       button(name)->pointerUp(1);
     }
     int effects() const { return int(world->findAll<EffectMarker>().size()); }
-    // By name, or "Name/Child/..." below the first object of that name.
-    SceneObject* find(const std::string& path) const {
-      const auto slash = path.find('/');
-      SceneObject* root = world->findByName(path.substr(0, slash));
-      if (!root || slash == std::string::npos) return root;
-      Transform* t = root->transform().find(path.substr(slash + 1));
-      return t ? &t->object() : nullptr;
-    }
+    SceneObject* find(const std::string& path) const { return findPath(*world, path); }
     int errors() const { return lines(LogLevel::Error); }
     int warnings() const { return lines(LogLevel::Warning); }
     int lines(LogLevel level) const {

@@ -17,6 +17,7 @@
 #include "game/meteors/MeteorMainMenu.h"
 #include "game/meteors/SpawnMeteor.h"
 #include "service/engine/NetworkingService.h"
+#include "tests/fireworks_throw/FireworkPeers.h"
 #include "tests/meteors/MeteorShowFixture.h"
 
 namespace fw {
@@ -66,13 +67,7 @@ class MeteorTest : public ::testing::Test {
     World::Scope s(*world);
     for (int i = 0; i < int(seconds / kFrame + 0.5); ++i) world->step(kFrame);
   }
-  SceneObject* find(const std::string& path) const {
-    const auto slash = path.find('/');
-    SceneObject* root = world->findByName(path.substr(0, slash));
-    if (!root || slash == std::string::npos) return root;
-    Transform* t = root->transform().find(path.substr(slash + 1));
-    return t ? &t->object() : nullptr;
-  }
+  SceneObject* find(const std::string& path) const { return findPath(*world, path); }
   std::string complaints() const {
     std::string out;
     for (const auto& l : logs->lines())

@@ -10,7 +10,6 @@
 
 #include "engine/core/EventTrace.h"
 #include "engine/core/World.h"
-#include "engine/physics/BoxCollider.h"
 #include "engine/ui/Button.h"
 #include "game/fireworks/PickUpController.h"
 #include "game/fireworks/ThrowGrenade.h"
@@ -18,37 +17,12 @@
 #include "game/meteors/ShopItem.h"
 #include "service/engine/NetworkingService.h"
 #include "service/engine/NetworkingView.h"
+#include "tests/fireworks_stages/OfflineShow.h"
 
 namespace fw {
 namespace {
 
 constexpr double kFrame = 1.0 / 30;
-
-struct Offline {
-  std::unique_ptr<World> world;
-  std::unique_ptr<LogCapture> logs;
-  Offline() {
-    WorldOptions options;
-    options.headless = true;
-    world = std::make_unique<World>(options);
-    World::Scope scope(*world);
-    world->log().setStderrEnabled(false);
-    logs = std::make_unique<LogCapture>(world->log());
-    world->createObject("Player").setTag("Player");
-    SceneObject& ground = world->createObject("Ground");
-    ground.setTag("Terrain");
-    ground.transform().setPosition({0, -0.5, 0});
-    ground.addComponent<BoxCollider>().setSize({200, 1, 200});
-    NetworkingService::of(*world).setOfflineMode(true);
-    NetworkingService::of(*world).createRoom("");
-  }
-  std::string complaints() const {
-    std::string out;
-    for (const LogLine& l : logs->lines())
-      if (l.level != LogLevel::Info) out += l.text + "\n";
-    return out;
-  }
-};
 
 struct ShopButton {
   std::string slot;
@@ -75,14 +49,14 @@ std::vector<ShopButton> stripButtons(World& world) {
 }
 
 TEST(ShopKinds, TheStripSells27DifferentItemsThatBurnThroughAndMostLookDifferent) {
-  Offline probe;
+  Show probe;
   const std::vector<ShopButton> buttons = stripButtons(*probe.world);
   ASSERT_EQ(buttons.size(), 27u);
   std::set<std::string> items, looks;
   for (const ShopButton& b : buttons) {
     SCOPED_TRACE(b.slot + ": " + b.item);
     EXPECT_TRUE(items.insert(b.item).second) << "sold twice";
-    Offline show;
+    Show show;
     World& w = *show.world;
     World::Scope scope(w);
     auto tpl = w.content().objectTemplate(b.item);
@@ -112,7 +86,7 @@ TEST(ShopKinds, TheStripSells27DifferentItemsThatBurnThroughAndMostLookDifferent
     std::string look = left.empty() ? firework : "";
     for (const std::string& effect : left) look += effect + " ";
     looks.insert(look);
-    EXPECT_EQ(show.complaints(), "");
+    EXPECT_EQ(show.errors(), "");
   }
   EXPECT_GE(looks.size(), 20u);
 }

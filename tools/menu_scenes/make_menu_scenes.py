@@ -258,7 +258,7 @@ def main_menu():
          "message": {"object": R + "/JoinMessage"}},
     ])
 
-    menu = canvas("Menu", [{"type": "MainMenu", "sec": 30}], [
+    menu = canvas("Menu", [{"type": "LoadingScreen", "overlay": "LoadingScreen"}, {"type": "MainMenu", "sec": 30}], [
         obj("Front", [stretch()], [
             label("Title", "FIREWORKS", 96, GOLD, rect((0.5, 1), (0, -120), (900, 120))),
             label("Subtitle", "Light up the night, alone or together", 26, SOFT, rect((0.5, 1), (0, -200), (900, 40))),
