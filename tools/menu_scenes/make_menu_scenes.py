@@ -114,8 +114,8 @@ def turned(spots, yaw):
     return [(round(x * c + z * s, 2), round(-x * s + z * c, 2), r) for x, z, r in spots]
 
 
-# Where the menu meteor lands: in view of the menu's camera, left of the title.
-MENU_METEOR_SPOT = (-150, 0, 90)
+# Where the menu meteor lands: in view of the menu's camera, left of the buttons.
+MENU_METEOR_SPOT = (-89, 0, 16)
 
 
 def canvas(name, components, children):
