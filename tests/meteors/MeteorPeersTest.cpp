@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Content.h"
 #include "engine/core/EventTrace.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/CanvasGroup.h"

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Content.h"
 #include "engine/core/EventTrace.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collision.h"

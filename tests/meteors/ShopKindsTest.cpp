@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Content.h"
 #include "engine/core/EventTrace.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
