@@ -205,7 +205,9 @@ def meteor_canvas(meteor):
     ])
 
 
-VIEW_IDS = (3, 4)
+# Fixed scene view ids of the meteor and its button (1 and 2 are the recall and
+# the items; the room chat has 3).
+VIEW_IDS = (60, 61)
 
 
 def world_meteor(spot):
