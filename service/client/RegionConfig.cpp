@@ -1,6 +1,6 @@
 #include "service/client/RegionConfig.h"
 
-#include "service/protocol/ConfigFile.h"
+#include "service/transport/ConfigFile.h"
 #include "service/transport/EnetLibrary.h"
 
 #include <nlohmann/json.hpp>

@@ -1,6 +1,6 @@
 #include "service/server/ServerConfig.h"
 
-#include "service/protocol/ConfigFile.h"
+#include "service/transport/ConfigFile.h"
 #include "service/protocol/Limits.h"
 
 #include <nlohmann/json.hpp>

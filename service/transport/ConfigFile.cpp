@@ -1,4 +1,4 @@
-#include "service/protocol/ConfigFile.h"
+#include "service/transport/ConfigFile.h"
 
 #include <fstream>
 #include <sstream>
