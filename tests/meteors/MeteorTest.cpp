@@ -10,7 +10,10 @@
 #include "engine/core/Content.h"
 #include "engine/core/EventTrace.h"
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/meteors/DelayToko.h"
@@ -172,6 +175,25 @@ TEST_F(MeteorTest, TheMenuMeteorBurstsOnceThenDisconnectsAndSwitchesOfflineModeO
   EXPECT_FALSE(net().offlineMode());
   EXPECT_EQ(world->findByName("MenuMeteor"), nullptr);
   EXPECT_EQ(complaints(), "");
+}
+
+TEST_F(MeteorTest, TheGroundCatchesAFallingMeteorAndLeavesOtherBodiesAlone) {
+  World::Scope s(*world);
+  SceneObject& ground = world->createObject("Ground");
+  ground.transform().setPosition({0, -0.5f, 0});
+  ground.addComponent<BoxCollider>().setSize({50, 1, 50});
+  ground.addComponent<DestroyMeteor>();
+  for (const char* name : {"Star", "Stone"}) {
+    SceneObject& body = world->createObject(name);
+    if (std::string(name) == "Star") body.setTag("meteor");
+    body.transform().setPosition({std::string(name) == "Star" ? 0.0f : 3.0f, 5, 0});
+    body.addComponent<RigidBody>();
+    body.addComponent<SphereCollider>();
+  }
+  wait(3);
+  EXPECT_EQ(world->findByName("Star"), nullptr);
+  ASSERT_NE(world->findByName("Stone"), nullptr);
+  EXPECT_LT(world->findByName("Stone")->transform().position().y, 1.0f) << "it fell and lies on the ground";
 }
 
 TEST_F(MeteorTest, TheSpawnerMakesAnUntrackedCopyAtItsMarkerEachTime) {

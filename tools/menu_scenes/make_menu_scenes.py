@@ -106,6 +106,13 @@ def night_sky(stars=2600, yaw=0):
     ] + hills
 
 
+def star_title(title):
+    text = next(c for c in title["components"] if c["type"] == "Text")
+    text["raycastTarget"] = True
+    title["components"].append({"type": "Button", "onClick": [call("BintangSpot", "SpawnMeteor", "SpawnObject")]})
+    return title
+
+
 def turned(spots, yaw):
     """(x, z, r) spots turned by `yaw` degrees about the camera (a positive yaw turns +z toward +x)."""
     if yaw == 0:
@@ -116,6 +123,8 @@ def turned(spots, yaw):
 
 # Where the menu meteor lands: in view of the menu's camera, left of the buttons.
 MENU_METEOR_SPOT = (-89, 0, 16)
+# Where a tap on the title drops a falling star from: high up, right of the title.
+MENU_STAR_SPOT = (-20, 75, 110)
 
 
 def canvas(name, components, children):
@@ -260,12 +269,13 @@ def main_menu():
 
     menu = canvas("Menu", [{"type": "LoadingScreen", "overlay": "LoadingScreen"}, {"type": "MainMenu", "sec": 30}], [
         obj("Front", [stretch()], [
-            label("Title", "FIREWORKS", 96, GOLD, rect((0.5, 1), (0, -120), (900, 120))),
+            # A tap on the title drops a falling star.
+            star_title(label("Title", "FIREWORKS", 96, GOLD, rect((0.5, 1), (0, -120), (900, 120)))),
             label("Subtitle", "Light up the night, alone or together", 26, SOFT, rect((0.5, 1), (0, -200), (900, 40))),
             main_panel]),
         lobby,
     ])
-    return {"objects": night_sky(yaw=-55) + menu_meteor(MENU_METEOR_SPOT) + [menu]}
+    return {"objects": night_sky(yaw=-55) + menu_meteor(MENU_METEOR_SPOT, MENU_STAR_SPOT) + [menu]}
 
 
 def notice(title, cause_text, tell_cause):

@@ -220,12 +220,34 @@ def world_meteor(spot):
     return [meteor, crater("MeteorCrater"), meteor_canvas("Meteor")]
 
 
-def menu_meteor(spot_position):
-    """The menu meteor, landing at `spot_position`."""
+def shooting_star():
+    """A small falling star: a glowing body tagged "meteor" that the ground catches."""
+    return obj("BintangJatuh", [
+        {"type": "RigidBody", "mass": 1, "drag": 0},
+        {"type": "SphereCollider", "radius": 0.8},
+        {"type": "SelfDestruct", "lifetime": 15},
+        {"type": "MeshRenderer", "mesh": {"shape": "sphere", "radius": 0.8, "segments": 12, "rings": 8},
+         "material": "MeteorRock"},
+    ], [
+        obj("Ekor", [emitter(looping=True, duration=10, rateOverTime=80, startLifetime=[0.6, 1.0], startSpeed=0,
+                             startSize=[1.2, 2], startColor={"min": "#fff0c0", "max": "#ff9040"}, maxParticles=300,
+                             colorOverLifetime=fade("#ffffff", "#ff9030", "#a02010"),
+                             sizeOverLifetime={"keys": [[0, 1], [1, 0.2]]})]),
+    ], tag="meteor")
+
+
+def menu_meteor(spot_position, star_position):
+    """The menu meteor, landing at `spot_position`; a star falls from
+    `star_position` each time `BintangSpot`'s SpawnMeteor is called, and the
+    ground catches it."""
     meteor = meteor_body("MenuMeteor", "MeteorSpot", [
         {"type": "MeteorMainMenu", "Spawnpoint": {"object": "MeteorSpot"}, "meteormeledak": "MeteorBurst",
          "objek": {"object": "MeteorCrater"}, "audiometeormeledak": BURST_SOUND, "lubangawan": "MeteorSkyOpening"}])
-    return [obj("MeteorSpot", position=list(spot_position)), meteor, crater("MeteorCrater")]
+    return [obj("MeteorSpot", position=list(spot_position)), meteor, crater("MeteorCrater"),
+            obj("BintangSpot", [{"type": "SpawnMeteor", "Spawnpoint": {"object": "BintangSpot"},
+                                 "ObjectToCreate": "BintangJatuh"}], position=list(star_position)),
+            obj("Tanah", [{"type": "BoxCollider", "size": [800, 1, 800]}, {"type": "DestroyMeteor"}],
+                position=[0, -0.5, 0])]
 
 
 def template_text(o, header):
@@ -237,6 +259,8 @@ def templates():
     return {
         "MeteorSkyOpening": template_text(sky_opening(), "// The opening in the clouds the meteor falls through: a slow swirl of fire\n"
                                           "// high in the sky with a bright core; it lives 10 seconds.\n" + made),
+        "BintangJatuh": template_text(shooting_star(), "// A falling star of the main menu: a glowing body tagged \"meteor\" with a\n"
+                                      "// fiery tail; the menu's ground catches it (DestroyMeteor).\n" + made),
         "MeteorBurst": template_text(burst(), "// The meteor's burst: a flash that lights the whole map, a fireball, a ring of\n"
                                      "// fire along the ground, sparks, embers and a cloud of smoke.\n" + made),
     }
