@@ -432,13 +432,27 @@ void PhysicsWorld::Impl::buildOwnObject(ColliderRecord& c) {
     if (c.trigger()) o->setCollisionFlags(o->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     o->setUserIndex(detail::kColliderRecord);
     o->setUserPointer(&c);
+    o->forceActivationState(ISLAND_SLEEPING);
     dynamics.addCollisionObject(o.get());
     c.object = std::move(o);
+    wakeStatic(c);
   }
+}
+
+void PhysicsWorld::Impl::wakeStatic(ColliderRecord& c) {
+  if (c.mover || !c.object || c.object->getActivationState() != ISLAND_SLEEPING) return;
+  c.object->forceActivationState(ACTIVE_TAG);
+  wokenStatics.push_back(&c);
+}
+
+void PhysicsWorld::Impl::sleepStatics() {
+  for (ColliderRecord* c : wokenStatics) c->object->forceActivationState(ISLAND_SLEEPING);
+  wokenStatics.clear();
 }
 
 void PhysicsWorld::Impl::dropOwnObject(ColliderRecord& c) {
   if (!c.object) return;
+  std::erase(wokenStatics, &c);
   if (auto* rb = btRigidBody::upcast(c.object.get())) {
     dynamics.removeRigidBody(rb);
   } else {
@@ -469,9 +483,12 @@ void PhysicsWorld::Impl::refreshPairs(btCollisionObject& o) {
   if (auto* rb = btRigidBody::upcast(&o)) {
     dynamics.removeRigidBody(rb);
     dynamics.addRigidBody(rb);
+    // Its new pairs with the sleeping statics need a look.
+    if (o.getUserIndex() == detail::kBodyRecord) wakeAllStatics = true;
   } else {
     dynamics.removeCollisionObject(&o);
     dynamics.addCollisionObject(&o);
+    if (o.getUserIndex() == detail::kColliderRecord) wakeStatic(*static_cast<ColliderRecord*>(o.getUserPointer()));
   }
 }
 
@@ -569,6 +586,7 @@ void PhysicsWorld::Impl::sync() {
     c.object->setWorldTransform(pose);
     if (c.motion) c.motion->setWorldTransform(pose);
     dynamics.updateSingleAabb(c.object.get());
+    wakeStatic(c);
   }
   prepare();
 }
@@ -580,11 +598,16 @@ void PhysicsWorld::Impl::step(double dt) {
   ++stepsThisFrame;
   ++steps;
   sync();
+  if (wakeAllStatics) {
+    for (auto& c : colliders) wakeStatic(*c);
+    wakeAllStatics = false;
+  }
   for (auto& b : bodies) {
     b->preVelocity = b->rb ? toFw(b->rb->getLinearVelocity()) : Vec3(0);
     limitSpin(*b);
   }
   dynamics.stepSimulation(btScalar(dt), 0, btScalar(dt));
+  sleepStatics();
   // Torques act inside the step, so the limit is kept after it as well.
   for (auto& b : bodies) limitSpin(*b);
   writeBack();

@@ -141,6 +141,10 @@ struct PhysicsWorld::Impl {
   void dropBody(detail::BodyRecord& b);
   detail::BodyRecord* ownerBodyOf(const Collider& c) const;
   void refreshPairs(btCollisionObject& o);
+  // Static objects sleep, so resting bodies on them cost nothing: one that
+  // is new, moved or re-paired is awake for the next step only.
+  void wakeStatic(detail::ColliderRecord& c);
+  void sleepStatics();
 
   // --- Placement ---
   // The pose of a collider's frame (object pose moved to its centre).
@@ -215,6 +219,9 @@ struct PhysicsWorld::Impl {
   int maxSteps = 8;
   int stepsThisFrame = 0;
   uint64_t steps = 0;
+
+  std::vector<detail::ColliderRecord*> wokenStatics;  // awake for the next step
+  bool wakeAllStatics = false;                        // a body's pairs were made again
 
   std::vector<detail::ContactPair> pairs;    // in contact after the last step
   std::vector<detail::ContactPair> scratch;  // reused every step

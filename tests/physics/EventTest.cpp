@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/physics/PhysicsFixture.h"
 
 namespace fw {
@@ -64,6 +66,60 @@ TEST_F(EventTest, RestingContactsDoNotFlicker) {
   log(top);
   frames(400);
   EXPECT_EQ(l.lines, (std::vector<std::string>{"enter Floor", "enter Top"}));
+}
+
+// A body at rest sleeps and so do the static things around it; whatever
+// changes next to it still reaches it: a static collider that appears or
+// moves onto it, its own layer changing, a burst's push.
+TEST_F(EventTest, ASleepingBodyStillMeetsWhatChangesAroundIt) {
+  floor();
+  SceneObject& crate = box({0, 0.5f, 0}, Vec3(1), "Crate");
+  EventLog& l = log(crate);
+  frames(200);
+  ASSERT_TRUE(rb(crate).isSleeping());
+
+  SceneObject& wall = box({1.0f, 5, 0}, Vec3(1), "Wall", false);
+  SceneObject& zone = box({0, 5, 0}, {2, 2, 2}, "Zone", false);
+  zone.getComponent<BoxCollider>()->setTrigger(true);
+  frames(2);
+  struct Stage {
+    std::function<void()> change;
+    std::vector<std::string> heard;
+  };
+  const Stage stages[] = {
+      {[&] {
+         wall.transform().setPosition({1.0f, 0.5f, 0});
+       },
+       {"enter Wall"}},
+      {[&] {
+         zone.transform().setPosition({0, 0.5f, 0});
+       },
+       {"trigger enter Zone"}},
+      {[&] {
+         wall.transform().setPosition({5, 0.5f, 0});
+       },
+       {"exit Wall"}},
+      {[&] { crate.setLayer(8); }, {}},
+      {[&] {
+         box({-1.0f, 0.5f, 0}, Vec3(1), "Post", false);
+       },
+       {"enter Post"}},
+  };
+  for (size_t i = 0; i < std::size(stages); ++i) {
+    l.lines.clear();
+    stages[i].change();
+    frames(2);
+    EXPECT_EQ(l.lines, stages[i].heard) << "stage " << i;
+  }
+  EXPECT_TRUE(rb(crate).isSleeping()) << "static things do not wake it";
+
+  const Vec3 before = crate.transform().position();
+  for (Collider* c : physics.overlapSphere({-2, 0.5f, 0}, 4))
+    if (RigidBody* body = c->getComponent<RigidBody>())
+      body->addExplosionForce(8, {-2, 0.5f, 0}, 4, 1, ForceMode::Impulse);
+  frames(10);
+  EXPECT_FALSE(rb(crate).isSleeping());
+  EXPECT_GT(crate.transform().position().x, before.x + 0.1f) << "the push moved it";
 }
 
 TEST_F(EventTest, TriggersReportEnterAndExitToBothSides) {
