@@ -509,6 +509,17 @@ void World::forEachActiveIn(const std::vector<Component*>& list, const std::func
   }
 }
 
+std::vector<SceneObject*> World::objectsAfter(uint64_t id) const {
+  // Creation order is id order, so the newer objects are the tail.
+  const auto first = std::partition_point(objects_.begin(), objects_.end(),
+                                          [id](const std::shared_ptr<SceneObject>& o) { return o->id() <= id; });
+  std::vector<SceneObject*> out;
+  out.reserve(size_t(objects_.end() - first));
+  for (auto it = first; it != objects_.end(); ++it)
+    if ((*it)->alive()) out.push_back(it->get());
+  return out;
+}
+
 void World::forEachActiveComponent(const std::function<void(Component&)>& fn) const {
   forEachActiveIn(components_, fn);
 }

@@ -120,6 +120,10 @@ class World {
   T* findFirst() const;
   template <class T>
   std::vector<T*> findAll() const;
+  // The same for a class that overrides onFrame, faster: it walks only the
+  // components whose class does (in their creation order), not every object.
+  template <class T>
+  std::vector<T*> findAllFrameHooked() const;
   SceneObject* findByName(std::string_view name) const;
   SceneObject* findWithTag(std::string_view tag) const;
   std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
@@ -128,6 +132,11 @@ class World {
   // The same, only for components whose class overrides `hook`.
   void forEachActiveComponent(FrameHook hook, const std::function<void(Component&)>& fn) const;
   size_t objectCount() const { return objects_.size(); }
+  // The id (SceneObject::id()) of the newest object made so far, 0 before the
+  // first; ids only grow. objectsAfter(id): every object made after the one
+  // with that id and not yet destroyed, active or not, creation order.
+  uint64_t lastObjectId() const { return nextObjectId_ - 1; }
+  std::vector<SceneObject*> objectsAfter(uint64_t id) const;
 
   // --- Services ---
   Random& random() { return random_; }
@@ -244,6 +253,18 @@ std::vector<T*> World::findAll() const {
   for (const auto& o : objects_) {
     if (!o->activeInHierarchy() || o->destroyRequested()) continue;
     for (T* t : o->getComponents<T>()) out.push_back(t);
+  }
+  return out;
+}
+
+template <class T>
+std::vector<T*> World::findAllFrameHooked() const {
+  static_assert(detail::frameHooksOf<T>() & uint8_t(FrameHook::Frame), "the class must override onFrame");
+  std::vector<T*> out;
+  for (Component* c : frameHooked_) {
+    const SceneObject& o = c->object();
+    if (!o.activeInHierarchy() || o.destroyRequested() || c->destroyed()) continue;
+    if (T* t = dynamic_cast<T*>(c)) out.push_back(t);
   }
   return out;
 }

@@ -7,17 +7,23 @@
  *
  *   world.system<ItemWiring>();   // made once the local player exists
  *
- * It runs right after the networking service's dispatch, and only looks when
- * the world's objects changed since the last frame. Every pick-up item also
- * gets a ReturnFromFall there, so it comes back if it falls out of the world.
+ * It runs right after the networking service's dispatch and looks only at
+ * the objects made since its last look: new items or a new rig wire every
+ * item again, and so does a rig that went. Every new pick-up item also gets a
+ * ReturnFromFall there (inactive ones too, for when they come on), so it
+ * comes back if it falls out of the world.
  */
 #pragma once
 
-#include <cstddef>
+#include <cstdint>
+#include <vector>
 
+#include "engine/core/Ref.h"
 #include "engine/core/WorldSystem.h"
 
 namespace fw {
+
+class PlayerRig;
 
 class ItemWiring : public WorldSystem {
  public:
@@ -28,7 +34,8 @@ class ItemWiring : public WorldSystem {
   void dispatch(World& world) override;
 
  private:
-  size_t objects_ = 0;
+  uint64_t seen_ = 0;  // the newest object id looked at
+  std::vector<Ref<PlayerRig>> rigs_;
 };
 
 }  // namespace fw

@@ -47,7 +47,7 @@ bool wire(C& item, PlayerRig& rig) {
 template <class C>
 int wireAll(World& world, const std::vector<PlayerRig*>& rigs, PlayerRig* local) {
   int wired = 0;
-  for (C* item : world.findAll<C>())
+  for (C* item : world.findAllFrameHooked<C>())
     if (PlayerRig* rig = rigFor(*item, rigs, local)) wired += wire(*item, *rig);
   return wired;
 }
@@ -67,7 +67,7 @@ bool PlayerRig::mine() const {
 }
 
 int PlayerRig::wireItems(World& world) {
-  const std::vector<PlayerRig*> rigs = world.findAll<PlayerRig>();
+  const std::vector<PlayerRig*> rigs = world.findAllFrameHooked<PlayerRig>();
   PlayerRig* local = nullptr;
   for (PlayerRig* rig : rigs)
     if (rig->mine()) local = rig;

@@ -39,10 +39,18 @@ void ReturnFromFall::onFrame() {
   const bool sinking = y < lastY_;
   lastY_ = y;
   // Other players' copies follow their owner's, which comes back by itself.
-  if (const auto* view = getComponent<NetworkingView>(); view && !view->isMine()) return;
+  if (const NetworkingView* v = view(); v && !v->isMine()) return;
   if (transform().parent()) return;
   // The ray only while going down: a resting object asks nothing.
   if (y < minY || (sinking && nothingBelow())) comeBack();
+}
+
+const NetworkingView* ReturnFromFall::view() {
+  if (const size_t n = object().components().size(); n != componentsSeen_) {
+    componentsSeen_ = n;
+    view_ = getComponent<NetworkingView>();
+  }
+  return view_.get();
 }
 
 bool ReturnFromFall::nothingBelow() const {

@@ -15,9 +15,12 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Reflection.h"
 
 namespace fw {
+
+class NetworkingView;
 
 class ReturnFromFall : public Component {
  public:
@@ -31,10 +34,14 @@ class ReturnFromFall : public Component {
  private:
   bool nothingBelow() const;
   void comeBack();
+  // The object's networking view, looked up again only when its components change.
+  const NetworkingView* view();
 
   Vec3 home_{0};
   Quat homeRotation_{1, 0, 0, 0};
   float lastY_ = 0;
+  Ref<NetworkingView> view_;
+  size_t componentsSeen_ = 0;
 };
 
 }  // namespace fw

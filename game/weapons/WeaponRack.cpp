@@ -28,6 +28,14 @@ WeaponManager* WeaponRack::localManager() {
   return nullptr;
 }
 
+WeaponManager* WeaponRack::manager() {
+  // A player never changes owner, so the search is needed only when the
+  // player found last has gone or is off.
+  WeaponManager* m = manager_.get();
+  if (!m || !m->object().activeInHierarchy() || !m->object().compareTag("Player")) manager_ = m = localManager();
+  return m;
+}
+
 bool WeaponRack::holding(const WeaponManager& m) { return m.enabled(); }
 
 void WeaponRack::listen() {
@@ -50,7 +58,7 @@ void WeaponRack::onFrame() {
   listen();
   const bool pressed = pressed_;
   pressed_ = false;
-  WeaponManager* m = localManager();
+  WeaponManager* m = manager();
   if (!m) return;
   if (holding(*m) && PickUpController::slotFull()) Return(*m);
   const float distance = glm::length(m->transform().position() - transform().position());

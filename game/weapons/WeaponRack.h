@@ -48,12 +48,15 @@ class WeaponRack : public Component {
 
  private:
   void listen();
+  // localManager(), kept while its player is there and active.
+  WeaponManager* manager();
 
   // The "Equip" button's click listener: a press-poll would share the
   // button's one press report with the items, and lose every second tap.
   Ref<bl_MobileButton> button_;
   std::optional<ListenerId> listener_;
   bool pressed_ = false;
+  Ref<WeaponManager> manager_;
 };
 
 }  // namespace fw
