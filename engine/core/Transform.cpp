@@ -13,6 +13,7 @@ void Transform::markDirty() {
   // A dirty transform's descendants are always dirty, so we can stop early.
   if (dirty_) return;
   dirty_ = true;
+  ++changes_;
   if (watcher_) watcher_->placementChanged(*this);
   for (Transform* c : children_) c->markDirty();
 }

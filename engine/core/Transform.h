@@ -7,6 +7,7 @@
  */
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -92,6 +93,10 @@ class Transform {
   // date with it); null stops the calls.
   void setWatcher(TransformWatcher* w) { watcher_ = w; }
   TransformWatcher* watcher() const { return watcher_; }
+  // Grows whenever the world placement may have changed since it was last
+  // read: a reader that keeps the count with what it read knows, by the
+  // count alone, whether to read again.
+  uint32_t changeCount() const { return changes_; }
 
  private:
   friend class SceneObject;
@@ -109,6 +114,7 @@ class Transform {
   Vec3 localScale_{1};
 
   mutable bool dirty_ = true;
+  uint32_t changes_ = 0;
   mutable Mat4 world_{1};
   mutable Quat worldRotation_ = identityRotation();
 };

@@ -228,6 +228,7 @@ CollisionFlags PhysicsWorld::move(CharacterMover& mover, Vec3 delta) {
   if (rec->motion) rec->motion->setWorldTransform(pose);
   impl.dynamics.updateSingleAabb(rec->object.get());
   rec->seen = t.localToWorld();
+  rec->seenChanges = t.changeCount();
 
   const double dt = impl.world.time().deltaTime();
   mover.velocity_ = dt > 0 ? (centre - toFw(start)) / float(dt) : Vec3(0);

@@ -44,8 +44,8 @@ void swapRemove(std::vector<std::unique_ptr<T>>& list, T* item) {
 float maxOf(Vec3 v) { return std::max(v.x, std::max(v.y, v.z)); }
 
 bool pairLess(const ContactPair& x, const ContactPair& y) {
-  if (x.a->seq != y.a->seq) return x.a->seq < y.a->seq;
-  if (x.b->seq != y.b->seq) return x.b->seq < y.b->seq;
+  if (x.seqA != y.seqA) return x.seqA < y.seqA;
+  if (x.seqB != y.seqB) return x.seqB < y.seqB;
   return x.trigger < y.trigger;
 }
 
@@ -193,7 +193,13 @@ void PhysicsWorld::Impl::resolve(ColliderRecord& c) {
   c.seenParent = t.parent();
   c.seenLayer = c.layer();
   c.seen = t.localToWorld();
-  if (owner) c.seenRelative = glm::inverse(owner->body->transform().localToWorld()) * c.seen;
+  c.seenChanges = t.changeCount();
+  if (owner) {
+    const Transform& ownerT = owner->body->transform();
+    c.seenOwner = ownerT.localToWorld();
+    c.seenOwnerChanges = ownerT.changeCount();
+    c.seenRelative = glm::inverse(c.seenOwner) * c.seen;
+  }
 }
 
 void PhysicsWorld::Impl::buildShape(ColliderRecord& c) {
@@ -404,6 +410,7 @@ void PhysicsWorld::Impl::buildBody(BodyRecord& b) {
     b.rb->setAngularVelocity(toBt(body.angularVelocity_));
   }
   b.seen = t.localToWorld();
+  b.seenChanges = t.changeCount();
   b.needsBuild = false;
   // Followers' pairs depend on whether the body is kinematic.
   for (ColliderRecord* m : b.members) {
@@ -524,6 +531,8 @@ void PhysicsWorld::Impl::sync() {
     BodyRecord& b = *bp;
     if (!b.rb) continue;
     const Transform& t = b.body->transform();
+    if (t.changeCount() == b.seenChanges) continue;
+    b.seenChanges = t.changeCount();
     const Mat4& m = t.localToWorld();
     if (m == b.seen) continue;
     b.seen = m;
@@ -566,7 +575,16 @@ void PhysicsWorld::Impl::sync() {
     if (c.owner) {
       // A part placed differently inside its body needs the body rebuilt.
       if (&c.collider->object() == &c.owner->body->object()) continue;
-      const Mat4 relative = glm::inverse(c.owner->body->transform().localToWorld()) * t.localToWorld();
+      const Transform& ownerT = c.owner->body->transform();
+      if (t.changeCount() == c.seenChanges && ownerT.changeCount() == c.seenOwnerChanges) continue;
+      c.seenChanges = t.changeCount();
+      c.seenOwnerChanges = ownerT.changeCount();
+      const Mat4& m = t.localToWorld();
+      const Mat4& ownerM = ownerT.localToWorld();
+      if (m == c.seen && ownerM == c.seenOwner) continue;
+      c.seen = m;
+      c.seenOwner = ownerM;
+      const Mat4 relative = glm::inverse(ownerM) * m;
       if (relative != c.seenRelative) {
         c.needsBuild = true;
         structureDirty = true;
@@ -574,6 +592,8 @@ void PhysicsWorld::Impl::sync() {
       continue;
     }
     if (!c.object) continue;
+    if (t.changeCount() == c.seenChanges) continue;
+    c.seenChanges = t.changeCount();
     const Mat4& m = t.localToWorld();
     if (m == c.seen) continue;
     c.seen = m;
@@ -607,12 +627,12 @@ void PhysicsWorld::Impl::step(double dt) {
     limitSpin(*b);
   }
   dynamics.stepSimulation(btScalar(dt), 0, btScalar(dt));
-  sleepStatics();
   // Torques act inside the step, so the limit is kept after it as well.
   for (auto& b : bodies) limitSpin(*b);
   writeBack();
   scratch.clear();
   collectContacts(scratch);
+  sleepStatics();
   deliver(scratch);
 }
 
@@ -632,7 +652,13 @@ void PhysicsWorld::Impl::writeBack() {
     Transform& t = b.body->transform();
     t.setPositionAndRotation(toFw(w.getOrigin()) - r * b.comLocal, r);
     b.seen = t.localToWorld();
+    b.seenChanges = t.changeCount();
   }
+}
+
+const btCollisionObject* PhysicsWorld::Impl::bulletObjectOf(const ColliderRecord& c) {
+  if (c.owner) return c.owner->rb.get();
+  return c.object.get();
 }
 
 ColliderRecord* PhysicsWorld::Impl::colliderOf(const btCollisionObject* o, int childIndex) const {
@@ -646,11 +672,14 @@ ColliderRecord* PhysicsWorld::Impl::colliderOf(const btCollisionObject* o, int c
 }
 
 void PhysicsWorld::Impl::collectContacts(std::vector<ContactPair>& out) {
+  // Where both sides sleep, the step left the manifolds as they were: the
+  // pair is what the last step found (below).
+  const auto asleep = [](const btCollisionObject* o) { return o && !o->isActive(); };
   const int count = dispatcher.getNumManifolds();
   for (int i = 0; i < count; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
     const int points = m->getNumContacts();
-    if (points == 0) continue;
+    if (points == 0 || (asleep(m->getBody0()) && asleep(m->getBody1()))) continue;
     for (int j = 0; j < points; ++j) {
       const btManifoldPoint& p = m->getContactPoint(j);
       if (p.getDistance() > kStayDistance) continue;
@@ -663,7 +692,7 @@ void PhysicsWorld::Impl::collectContacts(std::vector<ContactPair>& out) {
       ColliderRecord* b = swapped ? c0 : c1;
       const bool trigger = a->trigger() || b->trigger();
       if (out.empty() || out.back().a != a || out.back().b != b || out.back().trigger != trigger) {
-        out.push_back(ContactPair{.a = a, .b = b, .trigger = trigger});
+        out.push_back(ContactPair{.a = a, .b = b, .seqA = a->seq, .seqB = b->seq, .trigger = trigger});
       }
       ContactPair& e = out.back();
       // Bullet's normal points from body 1 toward body 0.
@@ -676,6 +705,8 @@ void PhysicsWorld::Impl::collectContacts(std::vector<ContactPair>& out) {
       }
     }
   }
+  for (const ContactPair& p : pairs)
+    if (asleep(bulletObjectOf(*p.a)) && asleep(bulletObjectOf(*p.b))) out.push_back(p);
   std::sort(out.begin(), out.end(), pairLess);
   // Several manifolds can join one pair of colliders.
   size_t w = 0;

@@ -72,9 +72,14 @@ struct ColliderRecord {
   // Own Bullet object (static colliders, triggers, movers).
   std::unique_ptr<btCollisionObject> object;
   std::unique_ptr<btDefaultMotionState> motion;
-  // What the last sync saw.
+  // What the last sync saw, with the transforms' change counts then (see
+  // Transform::changeCount): an unchanged count means an unchanged placement.
   Mat4 seen{0};
+  uint32_t seenChanges = 0;
   Mat4 seenRelative{0};
+  // A part: its body's placement when seenRelative was checked.
+  Mat4 seenOwner{0};
+  uint32_t seenOwnerChanges = 0;
   const Transform* seenParent = nullptr;
   int seenLayer = -1;
   int partIndex = -1;  // child index in the owner's compound
@@ -100,6 +105,7 @@ struct BodyRecord {
   Vec3 comLocal{0};
   uint32_t layerBits = 0;
   Mat4 seen{0};
+  uint32_t seenChanges = 0;
   Vec3 builtScale{1};
   bool needsBuild = true;
   bool kinematic = false;
@@ -110,6 +116,7 @@ struct BodyRecord {
 struct ContactPair {
   ColliderRecord* a = nullptr;
   ColliderRecord* b = nullptr;
+  uint64_t seqA = 0, seqB = 0;  // a->seq and b->seq, kept here for sorting
   bool trigger = false;
   int count = 0;
   float minSeparation = 1e30f;
@@ -175,6 +182,8 @@ struct PhysicsWorld::Impl {
   bool layersMeet(uint32_t a, uint32_t b) const;
   // The collider a Bullet object (and compound child or triangle index) stands for.
   detail::ColliderRecord* colliderOf(const btCollisionObject* o, int childIndex) const;
+  // The Bullet object a collider is part of (null while it has none).
+  static const btCollisionObject* bulletObjectOf(const detail::ColliderRecord& c);
   bool accepts(const detail::ColliderRecord& c, uint32_t mask, bool triggers) const {
     return (mask & (1u << c.layer())) && (triggers || !c.trigger());
   }
