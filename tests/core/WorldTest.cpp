@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/core/EventTrace.h"
 #include "engine/core/World.h"
 
@@ -44,6 +46,51 @@ TEST(WorldTest, SearchesSeeActiveObjectsInCreationOrder) {
   EXPECT_EQ(w.findFirst<RegistersButton>(), second.getComponent<RegistersButton>());
   EXPECT_EQ(w.findWithTag("Player"), &second);
   EXPECT_EQ(w.findAll<RegistersButton>().size(), 1u);
+}
+
+class Ticker : public Component {
+ public:
+  void onFrame() override {}
+};
+class LoudTicker : public Ticker {};
+
+TEST(WorldTest, NarrowSearchesFindWhatTheWholeWalkFinds) {
+  World w;
+  SceneObject& plain = w.createObject("Plain");
+  plain.addComponent<Ticker>();
+  plain.addComponent<RegistersButton>();
+  SceneObject& off = w.createObject("Off");
+  off.addComponent<Ticker>();
+  off.setActive(false);
+  SceneObject& underOff = w.createObject("UnderOff", &off);
+  underOff.addComponent<Ticker>();
+  SceneObject& disabled = w.createObject("Disabled");
+  disabled.addComponent<Ticker>().setEnabled(false);
+  SceneObject& going = w.createObject("Going");
+  going.addComponent<Ticker>();
+  w.createObject("Loud").addComponent<LoudTicker>();
+  // A component added later to an earlier object.
+  plain.addComponent<LoudTicker>();
+  w.destroy(going);
+
+  const auto names = [](const std::vector<Ticker*>& found) {
+    std::multiset<std::string> out;
+    for (const Ticker* t : found) out.insert(t->object().name());
+    return out;
+  };
+  EXPECT_EQ(names(w.findAllFrameHooked<Ticker>()), names(w.findAll<Ticker>()));
+  EXPECT_EQ(names(w.findAllFrameHooked<Ticker>()),
+            (std::multiset<std::string>{"Plain", "Plain", "Disabled", "Going", "Loud"}));
+
+  std::vector<std::string> after;
+  for (const SceneObject* o : w.objectsAfter(off.id())) after.push_back(o->name());
+  EXPECT_EQ(after, (std::vector<std::string>{"UnderOff", "Disabled", "Going", "Loud"})) << "inactive ones too";
+  w.step(0.02);
+  after.clear();
+  for (const SceneObject* o : w.objectsAfter(off.id())) after.push_back(o->name());
+  EXPECT_EQ(after, (std::vector<std::string>{"UnderOff", "Disabled", "Loud"})) << "not destroyed ones";
+  EXPECT_TRUE(w.objectsAfter(w.lastObjectId()).empty());
+  EXPECT_EQ(w.objectsAfter(0).size(), w.objectCount());
 }
 
 TEST(WorldTest, TimeIsCappedScaledAndCounted) {
