@@ -1,6 +1,7 @@
 // The glow around bright parts of the frame, drawn offscreen: light above
 // the display range spreads into its surroundings, the display range itself
-// stays as authored and dark areas stay dark. Needs a display (xvfb-run
+// stays as authored and dark areas stay dark; on desktop GL and on OpenGL
+// ES alike. Needs a display (xvfb-run
 // works); without one the tests are skipped.
 #include <gtest/gtest.h>
 
@@ -16,12 +17,17 @@
 namespace fw {
 namespace {
 
-class BloomTest : public ::testing::Test {
+// The kind of GL context each run asks for.
+class BloomTest : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
-    world_ = std::make_unique<World>(WorldOptions{.launch = {{"render", "offscreen"}, {"resolution", "320x180"}}});
-    if (!world_->system<RenderSystem>().drawsPixels()) GTEST_SKIP() << "GL is not available here";
+    const std::string gl = GetParam();
+    world_ = std::make_unique<World>(
+        WorldOptions{.launch = {{"render", "offscreen"}, {"resolution", "320x180"}, {"gl", gl}}});
+    auto& render = world_->system<RenderSystem>();
+    if (!render.drawsPixels()) GTEST_SKIP() << gl << " GL is not available here";
+    ASSERT_EQ(render.graphicsApi().rfind("OpenGL ES", 0) == 0, gl == "es") << render.graphicsApi();
     World::Scope scope(*world_);
     auto& c = world_->createObject("Cam").addComponent<Camera>();
     c.clear = CameraClear::SolidColor;
@@ -65,7 +71,7 @@ class BloomTest : public ::testing::Test {
   Camera* camera_ = nullptr;
 };
 
-TEST_F(BloomTest, BrightLightGlowsAroundItselfAndDarkStaysDark) {
+TEST_P(BloomTest, BrightLightGlowsAroundItselfAndDarkStaysDark) {
   const auto off = frame(false);
   const auto on = frame(true);
   // Around the sparks (outside their own quads) the glow adds light.
@@ -87,6 +93,8 @@ TEST_F(BloomTest, BrightLightGlowsAroundItselfAndDarkStaysDark) {
   EXPECT_EQ(at(on, Vec3(0, 0, 10), Vec2(-150, 80)), (std::array<int, 3>{0, 0, 0}));
   EXPECT_EQ(at(on, Vec3(0, 0, 10), Vec2(150, -80)), (std::array<int, 3>{0, 0, 0}));
 }
+
+INSTANTIATE_TEST_SUITE_P(OnEachContext, BloomTest, ::testing::Values("desktop", "es"));
 
 }  // namespace
 }  // namespace fw
