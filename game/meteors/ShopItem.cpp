@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "game/player/PlayerRig.h"
 #include "service/engine/NetworkingService.h"
@@ -25,6 +26,16 @@ const SceneObject* presserEyes(World& world) {
   return main ? &main->object() : nullptr;
 }
 
+// Set down just above what lies under `at` (within 3 m), so it does not drop
+// and roll off; left where it is over nothing.
+Vec3 setDown(World& world, Vec3 at) {
+  // Not on the players' own bodies ("Player" layer) or what ignores rays.
+  constexpr uint32_t kGround = ~((1u << 2) | (1u << 9));
+  RaycastHit hit;
+  if (!world.system<PhysicsWorld>().raycast(at, Vec3(0, -1, 0), hit, 3, kGround, QueryTriggers::Ignore)) return at;
+  return Vec3(at.x, hit.point.y + 0.15f, at.z);
+}
+
 }  // namespace
 
 ShopPlacement placeInFront(Vec3 eye, Vec3 forward, float distance) {
@@ -42,7 +53,7 @@ void ShopItem::Beli() {
   }
   const ShopPlacement at = placeInFront(eyes->transform().position(), eyes->transform().forward(), distance);
   // The service logs why when it cannot (outside a room, an unknown template).
-  if (!NetworkingService::of(world()).instantiate(item, at.position, at.rotation)) return;
+  if (!NetworkingService::of(world()).instantiate(item, setDown(world(), at.position), at.rotation)) return;
   // Its first frame comes before the rig's next look for new items.
   PlayerRig::wireItems(world());
 }

@@ -1,8 +1,8 @@
 /*
  * What a shop button hands out: on `Beli` (bound to the button's press,
  * beside DelayToko's `MulaiDelay`) a networked copy of the `item` template
- * appears `distance` metres in front of the pressing player's eyes, a little
- * below them, turned to face the same way. The presser's peer creates it, so
+ * appears `distance` metres in front of the pressing player's eyes, set down
+ * on what lies there (the ground, a table), turned to face the same way. The presser's peer creates it, so
  * that player owns it and can pick it up at once; every other player in the
  * room sees it.
  *
