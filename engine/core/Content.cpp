@@ -1,6 +1,7 @@
 #include "engine/core/Content.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 #include "engine/core/AssetLoaders.h"
@@ -90,16 +91,49 @@ class ContentFileReader : public LibraryFieldReader {
       : LibraryFieldReader(library), world_(world), doc_(doc), out_(out), isScene_(isScene) {}
 
   void build() {
+    begin();
+    while (!step(1e9)) {
+    }
+  }
+
+  // Checks the file's outline; the objects follow in step().
+  void begin() {
     const Json& root = doc_.root();
     if (!root.is_object()) fail(root, "", "expected an object with \"objects\"");
     for (const auto& [key, value] : root.items()) {
       if (key != "objects") fail(value, "", "unknown key \"" + key + "\"");
     }
     if (!root.contains("objects") || !root["objects"].is_array()) fail(root, "", "expected \"objects\": [ ... ]");
-    const Json& objects = root["objects"];
-    if (!isScene_ && objects.size() != 1) fail(objects, "", "a template has exactly one root object");
-    for (const auto& o : objects) out_.roots.push_back(&buildObject(o, nullptr, ""));
-    for (auto& pending : fields_) readFields(pending);
+    objects_ = &root["objects"];
+    if (!isScene_ && objects_->size() != 1) fail(*objects_, "", "a template has exactly one root object");
+  }
+
+  // Builds root objects, then reads fields (where the assets and templates
+  // they name are loaded), until `budgetMs` has passed; true once all is done.
+  bool step(double budgetMs) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto spent = [&] {
+      return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= budgetMs;
+    };
+    while (nextRoot_ < objects_->size()) {
+      out_.roots.push_back(&buildObject((*objects_)[nextRoot_++], nullptr, ""));
+      if (spent()) return false;
+    }
+    while (nextField_ < fields_.size()) {
+      readFields(fields_[nextField_++]);
+      if (spent()) return nextField_ == fields_.size();
+    }
+    return true;
+  }
+
+  // The share of the work done, 0 to 1.
+  float progress() const {
+    const size_t roots = objects_ ? objects_->size() : 0;
+    const size_t total = roots + fields_.size();
+    if (total == 0) return 0;
+    // Fields are only known once every object is built: building is the first tenth.
+    if (nextRoot_ < roots) return 0.1f * float(nextRoot_) / float(roots);
+    return 0.1f + 0.9f * float(nextField_) / float(std::max<size_t>(fields_.size(), 1));
   }
 
   SceneObject* findObject(const std::string& path, std::string& error) override {
@@ -226,6 +260,9 @@ class ContentFileReader : public LibraryFieldReader {
   ObjectTemplate& out_;
   bool isScene_;
   std::vector<PendingFields> fields_;
+  const Json* objects_ = nullptr;
+  size_t nextRoot_ = 0;
+  size_t nextField_ = 0;
 };
 
 ContentLibrary::ContentLibrary(World& world, std::filesystem::path root) : world_(world), root_(std::move(root)) {}
@@ -320,6 +357,54 @@ std::shared_ptr<const ObjectTemplate> ContentLibrary::objectTemplate(const std::
 std::shared_ptr<const ObjectTemplate> ContentLibrary::scene(const std::string& name) {
   if (auto it = scenes_.find(name); it != scenes_.end()) return it->second;
   return build(name, checkedPath("scenes", name, ".json"), true);
+}
+
+std::unique_ptr<SceneReading> ContentLibrary::readScene(const std::string& name) {
+  auto reading = std::unique_ptr<SceneReading>(new SceneReading(*this, name, checkedPath("scenes", name, ".json")));
+  if (scenes_.count(name)) reading->done_ = true;
+  return reading;
+}
+
+SceneReading::SceneReading(ContentLibrary& library, std::string name, std::filesystem::path file)
+    : library_(library), name_(std::move(name)), file_(std::move(file)) {}
+
+SceneReading::~SceneReading() = default;
+
+bool SceneReading::step(double budgetMs) {
+  if (done_) return true;
+  try {
+    if (!doc_) {
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(file_, ec)) {
+        throw ContentError(file_.string() + ": no such scene \"" + name_ + "\"");
+      }
+      scene_ = std::make_shared<ObjectTemplate>();
+      scene_->name = name_;
+      scene_->file = file_.string();
+      doc_ = std::make_unique<JsonDocument>(JsonDocument::parseFile(file_.string()));
+      reader_ = std::make_unique<ContentFileReader>(library_, library_.world_, *doc_, *scene_, true);
+      reader_->begin();
+      return false;
+    }
+    if (!reader_->step(budgetMs)) return false;
+  } catch (...) {
+    done_ = true;
+    reader_.reset();
+    doc_.reset();
+    throw;
+  }
+  done_ = true;
+  scene_->ready = true;
+  // Someone may have read it whole meanwhile: the first one stays.
+  library_.scenes_.emplace(name_, scene_);
+  reader_.reset();
+  doc_.reset();
+  return true;
+}
+
+float SceneReading::progress() const {
+  if (done_) return 1;
+  return reader_ ? 0.1f + 0.9f * reader_->progress() : 0;
 }
 
 std::shared_ptr<const ObjectTemplate> ContentLibrary::templateFromText(const std::string& name,

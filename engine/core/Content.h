@@ -48,6 +48,39 @@ struct ObjectTemplate {
   bool ready = false;
 };
 
+class ContentLibrary;
+class ContentFileReader;
+class JsonDocument;
+
+// A scene file read a piece at a time, so a loading screen keeps drawing:
+// the first step() reads the file's text, each later one builds objects and
+// reads their fields for about `budgetMs`. Once step() returns true the
+// library has the scene (ContentLibrary::scene() returns it at once). A bad
+// file throws ContentError from step(), and the reading is over.
+class SceneReading {
+ public:
+  ~SceneReading();
+  SceneReading(const SceneReading&) = delete;
+  SceneReading& operator=(const SceneReading&) = delete;
+
+  bool step(double budgetMs);
+  bool done() const { return done_; }
+  // The share of the work done, 0 to 1.
+  float progress() const;
+
+ private:
+  friend class ContentLibrary;
+  SceneReading(ContentLibrary& library, std::string name, std::filesystem::path file);
+
+  ContentLibrary& library_;
+  std::string name_;
+  std::filesystem::path file_;
+  std::shared_ptr<ObjectTemplate> scene_;
+  std::unique_ptr<JsonDocument> doc_;
+  std::unique_ptr<ContentFileReader> reader_;
+  bool done_ = false;
+};
+
 class ContentLibrary {
  public:
   ContentLibrary(World& world, std::filesystem::path root);
@@ -65,6 +98,9 @@ class ContentLibrary {
   // Throw ContentError when the file is missing or bad.
   std::shared_ptr<const ObjectTemplate> objectTemplate(const std::string& name);
   std::shared_ptr<const ObjectTemplate> scene(const std::string& name);
+  // The same scene read in pieces; done at once when it has been read before.
+  // Throws ContentError for a name that cannot be a scene's.
+  std::unique_ptr<SceneReading> readScene(const std::string& name);
   std::shared_ptr<ResourceObject> resource(const std::string& name);
   template <class T>
   std::shared_ptr<T> resource(const std::string& name) {
@@ -85,6 +121,7 @@ class ContentLibrary {
 
  private:
   friend class ContentFileReader;
+  friend class SceneReading;
   std::shared_ptr<ObjectTemplate> build(const std::string& name, const std::filesystem::path& file, bool isScene,
                                         const std::string* text = nullptr);
   std::filesystem::path checkedPath(const std::string& folder, const std::string& name,

@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <stdexcept>
 #include <unordered_map>
@@ -36,6 +37,27 @@ void preOrder(SceneObject& o, std::vector<SceneObject*>& out) {
 }
 }  // namespace
 
+// Object trees being copied: originals to copies (for the references'
+// remap) and the new components. A staged copy keeps its objects out of the
+// world until it is put in.
+struct World::TreeCopy {
+  std::string suffix;
+  std::string templateName;
+  std::unordered_map<const Trackable*, Trackable*> map;
+  std::vector<Component*> components;
+  std::vector<std::shared_ptr<SceneObject>>* staged = nullptr;
+};
+
+// A scene being copied in slices.
+struct World::SceneBuild {
+  std::string name;
+  std::shared_ptr<const ObjectTemplate> scene;
+  size_t nextRoot = 0;
+  std::vector<std::shared_ptr<SceneObject>> objects;
+  std::vector<SceneObject*> roots;
+  TreeCopy copy;
+};
+
 World::Scope::Scope(World& w) : previous_(gCurrent) { gCurrent = &w; }
 World::Scope::~Scope() { gCurrent = previous_; }
 
@@ -62,6 +84,7 @@ World::World(WorldOptions options)
 
 World::~World() {
   Scope scope(*this);
+  build_.reset();
   std::vector<SceneObject*> roots;
   for (const auto& o : objects_) {
     if (o->alive() && !o->parent()) roots.push_back(o.get());
@@ -197,55 +220,61 @@ void World::componentAdded(Component& c) {
   if (c.alive() && c.enabled_ && c.object_->activeInHierarchy_) sendEnable(c);
 }
 
-std::vector<SceneObject*> World::cloneTree(const std::vector<SceneObject*>& roots, const std::string& suffix,
-                                           SceneObject* parent, const std::string& templateName) {
-  std::unordered_map<const Trackable*, Trackable*> map;
-  std::vector<Component*> newComponents;
-  std::vector<SceneObject*> newRoots;
-
-  const std::function<SceneObject&(const SceneObject&, SceneObject*, bool)> copy =
-      [&](const SceneObject& from, SceneObject* under, bool isRoot) -> SceneObject& {
-    auto made = std::make_shared<SceneObject>(this, isRoot ? from.name() + suffix : from.name());
-    SceneObject& o = adopt(std::move(made), nullptr);
-    map[&from] = &o;
-    o.tag_ = from.tag_;
-    o.layer_ = from.layer_;
-    o.activeSelf_ = from.activeSelf_;
-    o.survivesSceneLoads_ = isRoot && from.survivesSceneLoads_;
-    if (isRoot) o.templateName_ = templateName;
-    Transform& t = o.transform();
-    t.localPosition_ = from.transform().localPosition_;
-    t.localRotation_ = from.transform().localRotation_;
-    t.localScale_ = from.transform().localScale_;
-    if (under) {
-      t.parent_ = &under->transform();
-      under->transform().children_.push_back(&t);
-    }
-    o.activeInHierarchy_ = o.activeSelf_ && (under ? under->activeInHierarchy_ : true);
-    for (const auto& c : from.components()) {
-      if (!c->alive() || c->destroyRequested_) continue;
-      auto nc = std::static_pointer_cast<Component>(c->type().cloneFields(*c));
-      nc->enabled_ = c->enabled_;
-      Component& added = o.attach(std::move(nc));
-      map[c.get()] = &added;
-      newComponents.push_back(&added);
-    }
-    for (const Transform* child : from.transform().children()) copy(child->object(), &o, false);
-    return o;
-  };
-
-  for (SceneObject* r : roots) {
-    SceneObject& made = copy(*r, parent, true);
-    if (parent) made.activeInHierarchy_ = made.activeSelf_ && parent->activeInHierarchy_;
-    newRoots.push_back(&made);
+SceneObject& World::copyTree(TreeCopy& tc, const SceneObject& from, SceneObject* under, bool isRoot) {
+  auto made = std::make_shared<SceneObject>(this, isRoot ? from.name() + tc.suffix : from.name());
+  SceneObject& o = *made;
+  if (tc.staged) {
+    tc.staged->push_back(std::move(made));
+  } else {
+    adopt(std::move(made), nullptr);
   }
-  const MapRemap remap(map);
-  for (Component* c : newComponents) {
+  tc.map[&from] = &o;
+  o.tag_ = from.tag_;
+  o.layer_ = from.layer_;
+  o.activeSelf_ = from.activeSelf_;
+  o.survivesSceneLoads_ = isRoot && from.survivesSceneLoads_;
+  if (isRoot) o.templateName_ = tc.templateName;
+  Transform& t = o.transform();
+  t.localPosition_ = from.transform().localPosition_;
+  t.localRotation_ = from.transform().localRotation_;
+  t.localScale_ = from.transform().localScale_;
+  if (under) {
+    t.parent_ = &under->transform();
+    under->transform().children_.push_back(&t);
+  }
+  o.activeInHierarchy_ = o.activeSelf_ && (under ? under->activeInHierarchy_ : true);
+  for (const auto& c : from.components()) {
+    if (!c->alive() || c->destroyRequested_) continue;
+    auto nc = std::static_pointer_cast<Component>(c->type().cloneFields(*c));
+    nc->enabled_ = c->enabled_;
+    Component& added = o.attach(std::move(nc));
+    tc.map[c.get()] = &added;
+    tc.components.push_back(&added);
+  }
+  for (const Transform* child : from.transform().children()) copyTree(tc, child->object(), &o, false);
+  return o;
+}
+
+void World::finishCopy(TreeCopy& tc) {
+  const MapRemap remap(tc.map);
+  for (Component* c : tc.components) {
     for (const FieldInfo& f : c->type().fields()) {
       if (f.remap) f.remap(*c, remap);
     }
     listComponent(*c);
   }
+}
+
+std::vector<SceneObject*> World::cloneTree(const std::vector<SceneObject*>& roots, const std::string& suffix,
+                                           SceneObject* parent, const std::string& templateName) {
+  TreeCopy tc{.suffix = suffix, .templateName = templateName};
+  std::vector<SceneObject*> newRoots;
+  for (SceneObject* r : roots) {
+    SceneObject& made = copyTree(tc, *r, parent, true);
+    if (parent) made.activeInHierarchy_ = made.activeSelf_ && parent->activeInHierarchy_;
+    newRoots.push_back(&made);
+  }
+  finishCopy(tc);
   return newRoots;
 }
 
@@ -452,6 +481,7 @@ void World::compact() {
 void World::loadScene(const std::string& name) {
   Scope scope(*this);
   content_->scene(name);  // fails now, before anything is torn down
+  build_.reset();
   if (inFrame_) {
     sceneRequest_ = name;
   } else {
@@ -459,8 +489,41 @@ void World::loadScene(const std::string& name) {
   }
 }
 
+void World::beginSceneBuild(const std::string& name) {
+  Scope scope(*this);
+  auto build = std::make_unique<SceneBuild>();
+  build->name = name;
+  build->scene = content_->scene(name);
+  build->copy.staged = &build->objects;
+  build_ = std::move(build);
+}
+
+float World::continueSceneBuild(double budgetMs) {
+  Scope scope(*this);
+  SceneBuild* b = build_.get();
+  if (!b) return 1;
+  const auto& roots = b->scene->roots;
+  if (b->nextRoot < roots.size()) {
+    const auto start = std::chrono::steady_clock::now();
+    while (b->nextRoot < roots.size()) {
+      b->roots.push_back(&copyTree(b->copy, *roots[b->nextRoot++], nullptr, true));
+      if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= budgetMs) break;
+    }
+    if (b->nextRoot < roots.size()) return float(b->nextRoot) / float(roots.size());
+  }
+  if (inFrame_) {
+    sceneRequest_ = b->name;
+  } else {
+    switchScene(b->name);
+  }
+  return 1;
+}
+
 void World::switchScene(const std::string& name) {
-  const auto scene = content_->scene(name);
+  std::unique_ptr<SceneBuild> built;
+  if (build_ && build_->name == name && build_->nextRoot == build_->scene->roots.size()) built = std::move(build_);
+  build_.reset();
+  const auto scene = built ? built->scene : content_->scene(name);
   std::vector<SceneObject*> roots;
   for (const auto& o : objects_) {
     if (o->alive() && !o->parent() && !o->survivesSceneLoads_) roots.push_back(o.get());
@@ -468,7 +531,14 @@ void World::switchScene(const std::string& name) {
   for (SceneObject* r : roots) destroyNow(*r);
   compact();
   sceneName_ = name;
-  const auto made = cloneTree(scene->roots, "", nullptr, "");
+  std::vector<SceneObject*> made;
+  if (built) {
+    for (auto& o : built->objects) adopt(std::move(o), nullptr);
+    finishCopy(built->copy);
+    made = std::move(built->roots);
+  } else {
+    made = cloneTree(scene->roots, "", nullptr, "");
+  }
   if (trace_->enabled()) trace_->emit("scene_loaded", {{"scene", name}});
   runCreation(made);
   eachSystem([&](WorldSystem& s) { s.sceneLoaded(*this); });

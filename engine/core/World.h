@@ -114,6 +114,15 @@ class World {
   // scene cannot be loaded (the old scene then stays).
   void loadScene(const std::string& name);
   const std::string& sceneName() const { return sceneName_; }
+  // The same switch with the copying done in slices, for a loading screen:
+  // beginSceneBuild() checks the scene (throws as loadScene does); each
+  // continueSceneBuild() copies the scene's objects for about `budgetMs`,
+  // running nothing, and returns the share copied. Once all are, the switch
+  // is made as loadScene's is (at the end of the frame), with the same
+  // creation calls in the same order; the old scene runs until then.
+  // loadScene() or another build meanwhile drops the copies.
+  void beginSceneBuild(const std::string& name);
+  float continueSceneBuild(double budgetMs);
 
   // --- Searches: active objects, creation order ---
   template <class T>
@@ -183,8 +192,12 @@ class World {
 
   void reportHookError(Component& c, const char* hook, const std::exception& e);
   SceneObject& adopt(std::shared_ptr<SceneObject> object, SceneObject* parent);
+  struct TreeCopy;
+  struct SceneBuild;
   std::vector<SceneObject*> cloneTree(const std::vector<SceneObject*>& roots, const std::string& suffix,
                                       SceneObject* parent, const std::string& templateName);
+  SceneObject& copyTree(TreeCopy& copy, const SceneObject& from, SceneObject* under, bool isRoot);
+  void finishCopy(TreeCopy& copy);
   void runCreation(const std::vector<SceneObject*>& roots);
   void setActiveHierarchy(SceneObject& object, bool parentActive);
   void componentAdded(Component& c);
@@ -231,6 +244,7 @@ class World {
   bool quit_ = false;
   std::string sceneName_;
   std::optional<std::string> sceneRequest_;
+  std::unique_ptr<SceneBuild> build_;
   double lastSettingsSave_ = 0;
 
   std::vector<std::pair<std::type_index, std::unique_ptr<WorldSystem>>> systems_;

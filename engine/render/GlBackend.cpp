@@ -123,6 +123,15 @@ class GlRenderer final : public RenderBackend {
     gl_.BindVertexArray(0);
   }
 
+  void preload(const std::shared_ptr<const Mesh>& mesh) override {
+    dev_->makeCurrent();
+    dev_->upload(mesh);
+  }
+  void preload(const std::shared_ptr<const Texture>& texture) override {
+    dev_->makeCurrent();
+    dev_->upload(texture);
+  }
+
   void overlay(const ScreenDrawList& list, RenderStats& stats) override {
     if (list.empty()) return;
     dev_->makeCurrent();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ class RenderBackend {
   virtual void overlay(const ScreenDrawList& list, RenderStats& stats) = 0;
   // The frame is complete (a window backend copies it to the window).
   virtual void finish() = 0;
+  // Makes ready now what a later frame will draw (a backend without its own
+  // copies does nothing).
+  virtual void preload(const std::shared_ptr<const Mesh>&) {}
+  virtual void preload(const std::shared_ptr<const Texture>&) {}
   // The last frame drawn, RGBA, bottom row first; false when there is none.
   virtual bool readPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
 };

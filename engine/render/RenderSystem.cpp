@@ -385,6 +385,22 @@ void RenderSystem::gather() {
   frame_.screen = &screen_;
 }
 
+bool RenderSystem::preload(const std::vector<std::shared_ptr<SceneObject>>& objects, size_t& next, double budgetMs) {
+  if (mode_ == Mode::Null || !backend_) {
+    next = objects.size();
+    return true;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  while (next < objects.size()) {
+    for (MeshRenderer* r : objects[next++]->getComponents<MeshRenderer>()) {
+      if (r->mesh) backend_->preload(r->mesh);
+      if (const Material* m = r->sharedMaterial().get(); m && m->texture) backend_->preload(m->texture.shared());
+    }
+    if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= budgetMs) break;
+  }
+  return next == objects.size();
+}
+
 const FrameData& RenderSystem::buildFrame() {
   gather();
   return frame_;

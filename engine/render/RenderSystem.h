@@ -45,6 +45,7 @@ namespace fw {
 class MeshRenderer;
 class PointLight;
 class RenderBackend;
+class SceneObject;
 class VisibilityCuller;
 class World;
 
@@ -131,6 +132,12 @@ class RenderSystem : public WorldSystem {
   bool bloomDrawn() const;
   // What draws: "OpenGL ES 3.2 Mesa ...", "OpenGL 4.5 ...", "none" headless.
   std::string graphicsApi() const;
+
+  // Uploads ahead what the mesh renderers among `objects` draw (a scene
+  // about to be loaded, so its first frame does not stall), from
+  // objects[next] on for about `budgetMs`; moves `next` on and returns true
+  // once it has reached the end. Nothing to do where nothing is drawn.
+  bool preload(const std::vector<std::shared_ptr<SceneObject>>& objects, size_t& next, double budgetMs);
 
   // For GameWindow: draw into a window's GL context.
   void useBackend(std::unique_ptr<RenderBackend> backend, Mode mode);

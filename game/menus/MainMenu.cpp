@@ -23,12 +23,7 @@ void MainMenu::offlinedesa() { loadGameScene("SampleScene"); }
 void MainMenu::offlinekota() { loadGameScene("Kota"); }
 
 void MainMenu::loadGameScene(const std::string& name) {
-  // Behind the menu's loading screen when it has one.
-  if (LoadingScreen* lsm = getComponent<LoadingScreen>()) {
-    lsm->LoadScene(name);
-  } else {
-    NetworkingService::of(world()).loadScene(name);
-  }
+  loadSceneBehindLoadingScreen(world(), name);
 }
 
 void MainMenu::detikaniklan() { startRoutine(panggiliklannya()); }

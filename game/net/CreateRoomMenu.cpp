@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "game/net/NameRules.h"
 #include "packages/ads/Ads.h"
+#include "packages/loading/LoadingScreen.h"
 
 namespace fw {
 
@@ -19,7 +20,7 @@ void CreateRoomMenu::OnClick_CreateRoom() {
 void CreateRoomMenu::onJoinedRoom() {
   Ads::of(world()).showInterstitial();
   if (SceneObject* loading = loadingkonek.get()) loading->setActive(true);
-  NetworkingService::of(world()).loadScene(kRoomScene);
+  loadSceneBehindLoadingScreen(world(), kRoomScene);
 }
 
 }  // namespace fw

@@ -6,6 +6,7 @@
 #include "engine/core/Content.h"
 #include "engine/core/EventTrace.h"
 #include "engine/core/World.h"
+#include "engine/render/RenderSystem.h"
 #include "service/engine/NetworkingService.h"
 
 namespace fw {
@@ -30,6 +31,14 @@ void LoadingScreen::LoadScene(const std::string& name) {
   progress->begin(name);
 }
 
+void loadSceneBehindLoadingScreen(World& world, const std::string& name) {
+  if (LoadingScreen* screen = world.findFirst<LoadingScreen>()) {
+    screen->LoadScene(name);
+  } else {
+    NetworkingService::of(world).loadScene(name);
+  }
+}
+
 void LoadingProgress::begin(const std::string& scene) {
   running_ = true;
   // A content file cannot name an image's kind (its "type" is the component's).
@@ -38,9 +47,22 @@ void LoadingProgress::begin(const std::string& scene) {
   startRoutine(load(scene));
 }
 
+void LoadingProgress::onDestroy() {
+  // Gone in the middle of a load: the arrivals it held go on.
+  if (running_) NetworkingService::of(world()).cancelSceneLoad();
+}
+
 void LoadingProgress::setProgress(float p) {
   progress_ = std::clamp(p, 0.0f, 1.0f);
   if (bar) bar->setFillAmount(progress_);
+}
+
+void LoadingProgress::fail(const std::string& scene, const std::string& why) {
+  World& w = world();
+  w.log().error("cannot load scene \"" + scene + "\": " + why);
+  NetworkingService::of(w).cancelSceneLoad();
+  running_ = false;
+  w.destroy(object());
 }
 
 Routine LoadingProgress::load(std::string scene) {
@@ -55,25 +77,51 @@ Routine LoadingProgress::load(std::string scene) {
     frameStart = now;
     ++frames;
   };
+  // A room's arrivals wait for the new scene from the start, so none lands
+  // in the scene being left.
+  NetworkingService::of(w).beginSceneLoad();
   // The panel is drawn once before the work starts, so the player sees it at once.
   co_await nextFrame();
   frameDone();
-  // Parsing (kept by the content library) in one frame, making the objects in the next.
+
+  // The file, then its objects and their fields (the assets they name), a
+  // slice a frame: the first half of the bar.
+  std::shared_ptr<const ObjectTemplate> parsed;
   try {
-    w.content().scene(scene);
+    const std::unique_ptr<SceneReading> reading = w.content().readScene(scene);
+    while (!reading->step(kSliceMs)) {
+      setProgress(0.5f * reading->progress());
+      co_await nextFrame();
+      frameDone();
+    }
+    parsed = w.content().scene(scene);
   } catch (const std::exception& e) {
-    w.log().error("cannot load scene \"" + scene + "\": " + e.what());
-    running_ = false;
-    w.destroy(object());
+    fail(scene, e.what());
     co_return;
   }
   setProgress(0.5f);
-  co_await nextFrame();
-  frameDone();
-  // Through the networking service, so a room's arrivals wait for the new scene.
-  NetworkingService::of(w).loadScene(scene);
-  co_await nextFrame();
-  frameDone();
+
+  // What its renderers draw, uploaded ahead where something is drawn.
+  if (RenderSystem* render = w.findSystem<RenderSystem>()) {
+    size_t next = 0;
+    while (!render->preload(parsed->objects, next, kSliceMs)) {
+      setProgress(0.5f + 0.2f * float(next) / float(parsed->objects.size()));
+      co_await nextFrame();
+      frameDone();
+    }
+  }
+  setProgress(0.7f);
+
+  // The scene's objects copied a slice a frame; the switch comes at the end
+  // of the frame the last copy is made in.
+  w.beginSceneBuild(scene);
+  for (;;) {
+    const float copied = w.continueSceneBuild(kSliceMs);
+    setProgress(0.7f + 0.25f * copied);
+    co_await nextFrame();
+    frameDone();
+    if (copied >= 1) break;
+  }
   // The full bar is drawn once over the new scene before the panel goes.
   setProgress(1);
   co_await nextFrame();

@@ -2,12 +2,15 @@
  * Loads a scene by name behind a full-screen panel with a progress bar. The
  * component sits in the scene the player leaves; LoadScene() puts a copy of
  * the `overlay` template on top of everything (kept through the scene
- * change), which draws its panel first, then has the scene loaded, fills its
- * bar and goes. Each load ends with a "loading" trace event (scene, frames,
+ * change), which draws its panel first, then reads the scene, uploads what
+ * it draws and copies its objects, a few milliseconds of work a frame, so the
+ * window keeps drawing and the bar moves with the work; then it fills the
+ * bar and goes. A room's arrivals wait until the new scene is in place. Each load ends with a "loading" trace event (scene, frames,
  * longest_ms: the longest frame while it ran).
  *
  *   {"type": "LoadingScreen", "overlay": "LoadingScreen"}
  *   lsm->LoadScene("MainMenu");
+ *   loadSceneBehindLoadingScreen(world(), "Kota");   // whichever screen the scene has
  */
 #pragma once
 
@@ -29,6 +32,10 @@ class LoadingScreen : public Component {
   void LoadScene(const std::string& name);
 };
 
+// Loads a scene behind the loaded scene's loading screen when it has one,
+// else at once through the networking service.
+void loadSceneBehindLoadingScreen(World& world, const std::string& name);
+
 // The overlay's own part: the bar and the load it shows.
 class LoadingProgress : public Component {
  public:
@@ -38,11 +45,16 @@ class LoadingProgress : public Component {
 
   void begin(const std::string& scene);
   bool running() const { return running_; }
+  void onDestroy() override;
   float progress() const { return progress_; }
 
  private:
+  // The work done in each frame of a load, in milliseconds.
+  static constexpr double kSliceMs = 4;
+
   Routine load(std::string scene);
   void setProgress(float p);
+  void fail(const std::string& scene, const std::string& why);
 
   bool running_ = false;
   float progress_ = 0;

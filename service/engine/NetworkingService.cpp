@@ -254,14 +254,23 @@ void NetworkingService::sceneLoaded(World&) {
   client_->setDispatchPaused(false);
 }
 
-void NetworkingService::loadScene(const std::string& name) {
+void NetworkingService::beginSceneLoad() {
   client_->setDispatchPaused(true);
   waitingForScene_ = true;
+}
+
+void NetworkingService::cancelSceneLoad() {
+  if (!waitingForScene_) return;
+  waitingForScene_ = false;
+  client_->setDispatchPaused(false);
+}
+
+void NetworkingService::loadScene(const std::string& name) {
+  beginSceneLoad();
   try {
     world_.loadScene(name);
   } catch (const std::exception& e) {
-    waitingForScene_ = false;
-    client_->setDispatchPaused(false);
+    cancelSceneLoad();
     world_.log().error(std::string("networking: cannot load scene \"") + name + "\": " + e.what());
   }
 }

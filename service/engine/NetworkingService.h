@@ -142,6 +142,10 @@ class NetworkingService : public WorldSystem {
   // ---- scenes and networked objects ----
   // Loads a scene on behalf of the network state; arrivals wait for it.
   void loadScene(const std::string& name);
+  // For a scene the world builds over several frames: arrivals wait from now
+  // until the next scene is in place, or until cancelSceneLoad().
+  void beginSceneLoad();
+  void cancelSceneLoad();
   // Creates the template here at once (owned locally) and on every peer in
   // the room; null (with a log line) for an unknown template or outside a room.
   SceneObject* instantiate(const std::string& templateName, Vec3 position, Quat rotation);

@@ -7,6 +7,7 @@
 #include "engine/core/Settings.h"
 #include "game/net/CreateRoomMenu.h"
 #include "game/net/RoomListingsMenu.h"
+#include "service/engine/NetworkingView.h"
 
 namespace fw::testing {
 namespace {
@@ -147,6 +148,15 @@ TEST_F(Lobby, ARoomCreatedByOneIsListedForTheOtherWhoJoinsItByName) {
   EXPECT_EQ(bob.net().playerList().size(), 2u);
   EXPECT_EQ(ann.interstitials(), 1);
   EXPECT_EQ(bob.interstitials(), 1);
+  // Both went in behind the loading screen, and the room's items that
+  // reached Bob while he loaded landed in the room's scene.
+  for (Game* g : {&ann, &bob}) {
+    EXPECT_TRUE(std::any_of(g->trace.begin(), g->trace.end(),
+                            [](const auto& l) { return l["ev"] == "loading" && l["scene"] == CreateRoomMenu::kRoomScene; }));
+  }
+  step(0.3);
+  EXPECT_GT(ann.world->findAll<NetworkingView>().size(), 2u);
+  EXPECT_EQ(bob.world->findAll<NetworkingView>().size(), ann.world->findAll<NetworkingView>().size());
   EXPECT_EQ(ann.problems(), "");
   EXPECT_EQ(bob.problems(), "");
 }
