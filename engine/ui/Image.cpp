@@ -11,7 +11,8 @@ namespace fw {
 void Image::describe(TypeBuilder<Image>& t) {
   t.inherit<Graphic>()
       .field("sprite", &Image::sprite_)
-      .enumField("type", &Image::type,
+      // Not "type": in a content file that key names the component's class.
+      .enumField("imageType", &Image::type,
                  {{"Simple", ImageType::Simple}, {"Sliced", ImageType::Sliced}, {"Filled", ImageType::Filled}})
       .enumField("fillMethod", &Image::fillMethod,
                  {{"Horizontal", FillMethod::Horizontal},

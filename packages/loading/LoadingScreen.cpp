@@ -41,8 +41,6 @@ void loadSceneBehindLoadingScreen(World& world, const std::string& name) {
 
 void LoadingProgress::begin(const std::string& scene) {
   running_ = true;
-  // A content file cannot name an image's kind (its "type" is the component's).
-  if (bar) bar->type = ImageType::Filled;
   setProgress(0);
   startRoutine(load(scene));
 }

@@ -74,6 +74,16 @@ TEST_F(DrawingTest, SlicedAndFilledImages) {
   }
 }
 
+TEST_F(DrawingTest, AContentFileSetsTheImageKindBesideTheComponentType) {
+  const auto bar = world.content().templateFromText(
+      "Bar", R"({"objects": [{"name": "Bar", "components": [{"type": "RectTransform"},
+                 {"type": "Image", "imageType": "Filled", "fillAmount": 0.5}]}]})");
+  const Image* image = bar->roots.front()->getComponent<Image>();
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->type, ImageType::Filled);
+  EXPECT_FLOAT_EQ(image->fillAmount(), 0.5f);
+}
+
 TEST_F(DrawingTest, RichTextTags) {
   const auto runs =
       RichText::parse("a<color=#ff0000>b<size=30>c</size></color><i>d</i> 1 < 2 <u>x</u>", Color::white(), 14);
