@@ -90,6 +90,8 @@ TEST_F(MenuPlay, OneCreatesARoomTheOtherSeesItListedAndJoinsItByNameAPrivateRoom
   const Lines bobIn = waitForLine("Bob", joined);
   ASSERT_GE(find(bobIn, joined), 0) << bob.output();
   const Lines a = waitForLine("Ann", [](const Json& l) { return isService(l, "player_entered"); });
+  // Bob's way in ends behind the loading screen, a few frames after the join.
+  waitForLine("Bob", [](const Json& l) { return l["ev"] == "loading" && l["scene"] == "Kota"; });
 
   for (Program* p : {&ann, &bob, &cid}) EXPECT_EQ(p->stop(), 0) << p->output();
   const Lines b = readTrace(trace("Bob"));
