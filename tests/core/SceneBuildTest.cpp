@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ContentFixture.h"
+#include "engine/core/Content.h"
 
 namespace fw {
 namespace {
