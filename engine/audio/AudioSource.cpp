@@ -24,7 +24,8 @@ void AudioSource::describe(TypeBuilder<AudioSource>& t) {
                   {"Custom", AudioRolloffMode::Custom}})
       .field("customRolloffCurve", &AudioSource::customRolloffCurve)
       .field("spread", &AudioSource::spread)
-      .field("dopplerLevel", &AudioSource::dopplerLevel);
+      .field("dopplerLevel", &AudioSource::dopplerLevel)
+      .enumField("channel", &AudioSource::channel, {{"Effects", AudioChannel::Effects}, {"Music", AudioChannel::Music}});
 }
 FW_REGISTER_TYPE(AudioSource);
 

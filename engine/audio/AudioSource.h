@@ -14,7 +14,9 @@
  * object's position) every frame. Switching the component or its object off
  * stops its sounds; with playOnAwake set, switching it on plays the clip.
  * Every sound that starts is written to the event trace as "sound" (clip,
- * position, volume, pitch). The rolloff is explained in Spatial.h.
+ * position, volume, pitch). The rolloff is explained in Spatial.h. A source
+ * is on the effects channel unless it says "channel": "Music"; each
+ * channel has its own volume (AudioSystem::setChannelVolume).
  */
 #pragma once
 
@@ -32,6 +34,8 @@ namespace fw {
 
 class AudioSystem;
 
+enum class AudioChannel { Effects, Music };
+
 class AudioSource : public Component {
  public:
   Asset<AudioClip> clip;
@@ -47,6 +51,7 @@ class AudioSource : public Component {
   AnimationCurve customRolloffCurve;  // over distance in world units, for Custom
   float spread = 0;                   // degrees
   float dopplerLevel = 1;
+  AudioChannel channel = AudioChannel::Effects;
 
   static void describe(TypeBuilder<AudioSource>& t);
 

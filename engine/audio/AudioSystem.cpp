@@ -79,6 +79,10 @@ void AudioSystem::setMasterVolume(float volume) {
   backend_->setMasterGain(masterVolume_);
 }
 
+void AudioSystem::setChannelVolume(AudioChannel channel, float volume) {
+  channelVolumes_[size_t(channel)] = std::clamp(volume, 0.0f, 1.0f);
+}
+
 void AudioSystem::addListener(AudioListener& l) {
   if (std::find(listeners_.begin(), listeners_.end(), &l) == listeners_.end()) listeners_.emplace_back(l);
   std::erase_if(listeners_, [](const Ref<AudioListener>& r) { return !r; });
@@ -109,7 +113,8 @@ VoiceMix AudioSystem::mixFor(const AudioSource& s, float volumeScale, bool loop)
     pose.rotation = listener->transform().rotation();
     pose.velocity = pose_.velocity;
   }
-  const float gain = s.mute ? 0.0f : std::clamp(s.volume, 0.0f, 1.0f) * volumeScale;
+  const float gain =
+      s.mute ? 0.0f : std::clamp(s.volume, 0.0f, 1.0f) * volumeScale * channelVolumes_[size_t(s.channel)];
   return spatialize(s.spatialSettings(), gain, s.pitch, loop, s.transform().position(), s.velocity_,
                     listener ? &pose : nullptr);
 }

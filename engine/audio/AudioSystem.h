@@ -20,6 +20,8 @@
  */
 #pragma once
 
+#include <array>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +38,7 @@ namespace fw {
 
 class AudioListener;
 class AudioSource;
+enum class AudioChannel;  // AudioSource.h
 class World;
 
 class AudioSystem : public WorldSystem {
@@ -55,6 +58,9 @@ class AudioSystem : public WorldSystem {
   AudioListener* activeListener() const;
   void setMasterVolume(float volume);
   float masterVolume() const { return masterVolume_; }
+  // Scales every source of the channel (0..1), sounds already playing too.
+  void setChannelVolume(AudioChannel channel, float volume);
+  float channelVolume(AudioChannel channel) const { return channelVolumes_[size_t(channel)]; }
   // Sources with a sound going.
   size_t soundingSources() const { return sounding_.size(); }
 
@@ -80,6 +86,7 @@ class AudioSystem : public WorldSystem {
   bool hasListener_ = false;
   bool warnedListeners_ = false;
   float masterVolume_ = 1;
+  std::array<float, 2> channelVolumes_{1, 1};
 };
 
 // Into the current world.

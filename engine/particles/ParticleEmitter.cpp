@@ -112,8 +112,8 @@ void ParticleEmitter::clear() {
 
 void ParticleEmitter::emit(int n) {
   if (n <= 0 || !object().inWorld()) return;
-  configure();
   auto& system = world().system<ParticleSystem>();
+  configure(system);
   localToWorld_ = transform().localToWorld();
   worldToLocal_ = glm::inverse(localToWorld_);
   rotation_ = transform().rotation();
@@ -176,10 +176,13 @@ std::span<const Vec3> ParticleEmitter::worldPositions(std::vector<Vec3>& out) co
 
 // ---------------------------------------------------------------- simulation
 
-void ParticleEmitter::configure() {
+void ParticleEmitter::configure(const ParticleSystem& system) {
   size_t trails = 0;
   for (const SubEmitter& s : subEmitters) trails += s.event == SubEmitterEvent::Birth ? 1 : 0;
-  buffer_.configure(size_t(std::clamp(maxParticles, 0, kMaxCapacity)), trails);
+  // The world's particle budget takes its share of every emitter, never all of one.
+  const int wanted = std::clamp(maxParticles, 0, kMaxCapacity);
+  const int capacity = wanted == 0 ? 0 : std::max(1, int(std::lround(float(wanted) * system.budgetShare())));
+  buffer_.configure(size_t(capacity), trails);
   if (burstFired_.size() != bursts.size()) burstFired_.assign(bursts.size(), 0);
 }
 
@@ -199,7 +202,7 @@ Vec3 ParticleEmitter::toWorldVector(Vec3 v) const {
 bool ParticleEmitter::finished() const { return !emitting_ && countWithSubEmitters() == 0; }
 
 void ParticleEmitter::update(ParticleSystem& system, float dt) {
-  configure();
+  configure(system);
   localToWorld_ = transform().localToWorld();
   worldToLocal_ = glm::inverse(localToWorld_);
   rotation_ = transform().rotation();
@@ -425,7 +428,7 @@ bool ParticleEmitter::spawn(ParticleSystem& system, const Vec3* origin, Vec3 inh
 
 void ParticleEmitter::emitFrom(ParticleSystem& system, Vec3 origin, Vec3 inheritedVelocity, int n, int depth) {
   if (depth > kMaxSubEmitterDepth) return;
-  configure();
+  configure(system);
   localToWorld_ = transform().localToWorld();
   worldToLocal_ = glm::inverse(localToWorld_);
   rotation_ = transform().rotation();

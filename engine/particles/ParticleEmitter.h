@@ -127,7 +127,7 @@ class ParticleEmitter : public Component {
  private:
   friend class ParticleSystem;
 
-  void configure();
+  void configure(const ParticleSystem& system);
   void update(ParticleSystem& system, float dt);
   void advanceTimeline(ParticleSystem& system, double dt);
   // Adds one particle; `origin` (world) replaces the emitter's position.

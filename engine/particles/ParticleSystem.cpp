@@ -24,6 +24,8 @@ ParticleSystem::ParticleSystem(World& world) : world_(world) {
   hits_.reserve(64);
 }
 
+void ParticleSystem::setBudgetShare(float share) { budgetShare_ = std::clamp(share, 0.05f, 1.0f); }
+
 ParticleSystem::~ParticleSystem() = default;
 
 void ParticleSystem::setDefaultCollisionWorld(CollisionWorldFactory factory) {

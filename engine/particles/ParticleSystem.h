@@ -49,6 +49,11 @@ class ParticleSystem : public WorldSystem {
   using DrawHook = std::function<void(World&, const ParticleSystem&)>;
   static void setDrawHook(DrawHook hook);
 
+  // --- Budget: the share (0.05..1) of each emitter's maxParticles it may
+  // have alive; a change drops the particles of emitters it shrinks or grows.
+  void setBudgetShare(float share);
+  float budgetShare() const { return budgetShare_; }
+
   // --- Reading ---
   // Live emitters of the world in creation order (including inactive ones).
   std::vector<const ParticleEmitter*> emitters() const;
@@ -90,6 +95,7 @@ class ParticleSystem : public WorldSystem {
   std::unique_ptr<ParticleCollisionWorld> colliders_;
   bool triedDefaultColliders_ = false;
   FrameStats stats_;
+  float budgetShare_ = 1;
 };
 
 }  // namespace fw

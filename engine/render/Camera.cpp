@@ -50,9 +50,11 @@ Mat4 Camera::viewMatrix() const {
   return glm::inverse(placement);
 }
 
-Mat4 Camera::projectionMatrix() const {
+Mat4 Camera::projectionMatrix() const { return projectionMatrix(farClipPlane); }
+
+Mat4 Camera::projectionMatrix(float farLimit) const {
   const float nearPlane = std::max(nearClipPlane, 1e-4f);
-  const float farPlane = std::max(farClipPlane, nearPlane * 1.001f);
+  const float farPlane = std::max(std::min(farClipPlane, farLimit), nearPlane * 1.001f);
   return glm::perspectiveLH_NO(glm::radians(std::clamp(fieldOfView, 0.01f, 179.0f)), aspect(), nearPlane, farPlane);
 }
 

@@ -50,6 +50,8 @@ class Camera : public Component {
   ScreenRect pixelRect() const;
   Mat4 viewMatrix() const;
   Mat4 projectionMatrix() const;
+  // The same, seeing no further than `farLimit` metres (when nearer than the far plane).
+  Mat4 projectionMatrix(float farLimit) const;
 
   Vec3 worldToScreenPoint(Vec3 world) const;
   Vec3 screenToWorldPoint(Vec3 screen) const;

@@ -271,7 +271,8 @@ void RenderSystem::gather() {
   for (Camera* c : cameras) {
     CameraView v;
     v.view = c->viewMatrix();
-    v.projection = c->projectionMatrix();
+    const float farPlane = drawDistance_ > 0 ? std::min(c->farClipPlane, drawDistance_) : c->farClipPlane;
+    v.projection = c->projectionMatrix(farPlane);
     const Transform& t = c->transform();
     v.position = t.position();
     v.forward = t.forward();
@@ -282,7 +283,7 @@ void RenderSystem::gather() {
     v.background = c->backgroundColor;
     v.cullingMask = uint32_t(c->cullingMask);
     v.nearPlane = c->nearClipPlane;
-    v.farPlane = c->farClipPlane;
+    v.farPlane = farPlane;
     if (useCuller && culler_->coversCamera(*c)) {
       v.cull = CameraCull::List;
     } else {

@@ -27,6 +27,7 @@
  */
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -139,6 +140,10 @@ class RenderSystem : public WorldSystem {
   // once it has reached the end. Nothing to do where nothing is drawn.
   bool preload(const std::vector<std::shared_ptr<SceneObject>>& objects, size_t& next, double budgetMs);
 
+  // How far any camera sees, in metres (0: as far as its own far plane).
+  void setDrawDistance(float metres) { drawDistance_ = std::max(metres, 0.0f); }
+  float drawDistance() const { return drawDistance_; }
+
   // For GameWindow: draw into a window's GL context.
   void useBackend(std::unique_ptr<RenderBackend> backend, Mode mode);
 
@@ -154,6 +159,7 @@ class RenderSystem : public WorldSystem {
 
   World& world_;
   Mode mode_ = Mode::Null;
+  float drawDistance_ = 0;
   std::unique_ptr<RenderBackend> backend_;
   FrameData frame_;
   ScreenDrawList screen_;

@@ -1,10 +1,15 @@
 #include "game/menus/PlayerSettings.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/render/RenderSystem.h"
 #include "game/input/bl_MobileInput.h"
 #include "game/input/bl_MobileInputSettings.h"
 #include "game/net/NameRules.h"
@@ -32,6 +37,17 @@ void applyLook(World& world, float factor) {
   input->touchPadVerticalSensitivity = base.vertical * factor;
 }
 
+float storedVolume(World& world, const char* key) {
+  return std::clamp(world.settings().getFloat(key, 1), 0.0f, 1.0f);
+}
+
+// A volume bar: shows the stored value and stores and applies what it is set to.
+void bindVolume(Scrollbar* bar, float value, std::function<void(float)> set) {
+  if (!bar) return;
+  bar->setValueWithoutNotify(value);
+  bar->onValueChanged().addListener(std::move(set));
+}
+
 float lookToBar(float factor) {
   return (factor - PlayerSettings::kMinLook) / (PlayerSettings::kMaxLook - PlayerSettings::kMinLook);
 }
@@ -39,8 +55,21 @@ float lookToBar(float factor) {
 }  // namespace
 
 void PlayerSettings::onCreate() {
-  const float volume = std::clamp(world().settings().getFloat(kMasterVolume, 1), 0.0f, 1.0f);
-  world().system<AudioSystem>().setMasterVolume(volume);
+  const float volume = storedVolume(world(), kMasterVolume);
+  AudioSystem& audio = world().system<AudioSystem>();
+  audio.setMasterVolume(volume);
+  const float music = storedVolume(world(), kMusicVolume);
+  const float effects = storedVolume(world(), kEffectsVolume);
+  audio.setChannelVolume(AudioChannel::Music, music);
+  audio.setChannelVolume(AudioChannel::Effects, effects);
+  bindVolume(musicVolume.get(), music, [this](float v) { SetMusicVolume(v); });
+  bindVolume(effectsVolume.get(), effects, [this](float v) { SetEffectsVolume(v); });
+  const int quality = std::clamp(world().settings().getInt(kGraphicsQuality, High), int(Low), int(High));
+  applyQuality(quality);
+  if (graphicsQuality) {
+    graphicsQuality->setValueWithoutNotify(float(quality) / float(High));
+    graphicsQuality->onValueChanged().addListener([this](float v) { SetGraphicsQuality(int(std::lround(v * High))); });
+  }
   const float look = std::clamp(world().settings().getFloat(kLookSensitivity, 1), kMinLook, kMaxLook);
   applyLook(world(), look);
   if (lookSensitivity) {
@@ -48,10 +77,7 @@ void PlayerSettings::onCreate() {
     lookSensitivity->onValueChanged().addListener(
         [this](float v) { SetLookSensitivity(kMinLook + v * (kMaxLook - kMinLook)); });
   }
-  if (masterVolume) {
-    masterVolume->setValueWithoutNotify(volume);
-    masterVolume->onValueChanged().addListener([this](float v) { SetMasterVolume(v); });
-  }
+  bindVolume(masterVolume.get(), volume, [this](float v) { SetMasterVolume(v); });
   applyAutoFire(world().settings().getInt(kAutoFire, 0) != 0);
   if (nickName) {
     nickName->setTextWithoutNotify(world().settings().getString(kNickName));
@@ -88,6 +114,31 @@ bool PlayerSettings::SetNickName(const std::string& name) {
   world().settings().setString(kNickName, name);
   NetworkingService::of(world()).setNickName(name);
   return true;
+}
+
+void PlayerSettings::SetMusicVolume(float volume) {
+  volume = std::clamp(volume, 0.0f, 1.0f);
+  world().settings().setFloat(kMusicVolume, volume);
+  world().system<AudioSystem>().setChannelVolume(AudioChannel::Music, volume);
+}
+
+void PlayerSettings::SetEffectsVolume(float volume) {
+  volume = std::clamp(volume, 0.0f, 1.0f);
+  world().settings().setFloat(kEffectsVolume, volume);
+  world().system<AudioSystem>().setChannelVolume(AudioChannel::Effects, volume);
+}
+
+void PlayerSettings::SetGraphicsQuality(int level) {
+  level = std::clamp(level, int(Low), int(High));
+  world().settings().setInt(kGraphicsQuality, level);
+  applyQuality(level);
+}
+
+void PlayerSettings::applyQuality(int level) {
+  const QualityLevel& q = kQualityLevels[level];
+  world().system<ParticleSystem>().setBudgetShare(q.particleShare);
+  world().system<RenderSystem>().setDrawDistance(q.drawDistance);
+  if (graphicsQualityLabel) graphicsQualityLabel->setText(std::string("Graphics: ") + q.name);
 }
 
 void PlayerSettings::SetMasterVolume(float volume) {

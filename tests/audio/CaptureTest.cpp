@@ -139,5 +139,25 @@ TEST(CaptureFile, AnUnwritableFileIsAnErrorAndTheGameGoesOn) {
   EXPECT_TRUE(log.contains("audio capture: cannot write /no/such/folder/run.wav"));
 }
 
+TEST_F(Capture, EachChannelHasItsOwnVolumeAndPlayingSoundsFollowIt) {
+  auto& music = source({0, 0, 2}, test::tone(1.5, 0.5f));
+  music.channel = AudioChannel::Music;
+  auto& effect = source({0, 0, 2}, test::tone(0.3, 0.5f));
+  AudioSystem& audio = world->system<AudioSystem>();
+  audio.setChannelVolume(AudioChannel::Music, 0.5f);
+  music.play();
+  runUntil(0.5);
+  audio.setChannelVolume(AudioChannel::Music, 0);
+  runUntil(1.0);
+  effect.play();
+  audio.setChannelVolume(AudioChannel::Effects, 2);  // at most 1
+  runUntil(1.5);
+  const auto c = finish();
+  ASSERT_TRUE(c);
+  EXPECT_NEAR(test::peakIn(*c, 0.1, 0.4), 0.25f, 0.01f);
+  EXPECT_LT(test::peakIn(*c, 0.6, 0.95), 1e-3) << "the music went quiet while playing";
+  EXPECT_NEAR(test::peakIn(*c, 1.05, 1.25), 0.5f, 0.01f) << "effects are not touched by the music's volume";
+}
+
 }  // namespace
 }  // namespace fw

@@ -2,12 +2,18 @@
 // hidden in either component order, and the shop's snapping strip.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Scrollbar.h"
+#include "engine/ui/Text.h"
 #include "game/input/bl_MobileInputSettings.h"
 #include "game/input/bl_TouchPad.h"
 #include "game/menus/EnaDisCanScript.h"
@@ -182,24 +188,6 @@ TEST(SwipeMenu, ReleasedNearAnItemItCreepsTowardItAndGrows) {
   EXPECT_FLOAT_EQ(s.menu->scroll_pos, 0.2f);
 }
 
-TEST(PlayerSettings, TheVolumeIsStoredAppliedAtOnceAndAtTheNextStart) {
-  World world{WorldOptions{.headless = true}};
-  World::Scope scope{world};
-  world.settings().setFloat(PlayerSettings::kMasterVolume, 0.25f);
-  SceneObject& o = world.createObject("Settings");
-  Scrollbar& bar = o.addComponent<Scrollbar>();
-  PlayerSettings& settings = o.addComponent<PlayerSettings>();
-  settings.masterVolume = &bar;
-  settings.onCreate();  // as a scene load would, with the reference set
-  EXPECT_FLOAT_EQ(world.system<AudioSystem>().masterVolume(), 0.25f);
-  EXPECT_FLOAT_EQ(bar.value(), 0.25f);
-  bar.setValue(0.6f);
-  EXPECT_FLOAT_EQ(world.system<AudioSystem>().masterVolume(), 0.6f);
-  EXPECT_FLOAT_EQ(world.settings().getFloat(PlayerSettings::kMasterVolume), 0.6f);
-  settings.SetMasterVolume(3);
-  EXPECT_FLOAT_EQ(world.settings().getFloat(PlayerSettings::kMasterVolume), 1);
-}
-
 TEST(PlayerSettings, ATakenNickNameIsStoredAndABadOneChangesNothing) {
   World world{WorldOptions{.headless = true}};
   World::Scope scope{world};
@@ -234,6 +222,76 @@ TEST(PlayerSettings, LookSensitivityScalesTheFilesValuesWithoutPilingUp) {
   EXPECT_FLOAT_EQ(input->touchPadVerticalSensitivity, v * 2);
   settings.SetLookSensitivity(100);
   EXPECT_FLOAT_EQ(world.settings().getFloat(PlayerSettings::kLookSensitivity), PlayerSettings::kMaxLook);
+}
+
+TEST(PlayerSettings, EachVolumeIsStoredAppliedAtOnceAndAtTheNextStart) {
+  struct Case {
+    const char* key;
+    Ref<Scrollbar> PlayerSettings::*bar;
+    std::function<float(AudioSystem&)> applied;
+  };
+  const Case cases[] = {
+      {PlayerSettings::kMasterVolume, &PlayerSettings::masterVolume, [](AudioSystem& a) { return a.masterVolume(); }},
+      {PlayerSettings::kMusicVolume, &PlayerSettings::musicVolume,
+       [](AudioSystem& a) { return a.channelVolume(AudioChannel::Music); }},
+      {PlayerSettings::kEffectsVolume, &PlayerSettings::effectsVolume,
+       [](AudioSystem& a) { return a.channelVolume(AudioChannel::Effects); }},
+  };
+  for (const Case& c : cases) {
+    World world{WorldOptions{.headless = true}};
+    World::Scope scope{world};
+    world.settings().setFloat(c.key, 0.25f);
+    SceneObject& o = world.createObject("Settings");
+    Scrollbar& bar = o.addComponent<Scrollbar>();
+    PlayerSettings& settings = o.addComponent<PlayerSettings>();
+    settings.*c.bar = &bar;
+    settings.onCreate();  // as a scene load would, with the reference set
+    AudioSystem& audio = world.system<AudioSystem>();
+    EXPECT_FLOAT_EQ(c.applied(audio), 0.25f) << c.key;
+    EXPECT_FLOAT_EQ(bar.value(), 0.25f) << c.key;
+    bar.setValue(0.6f);
+    EXPECT_FLOAT_EQ(c.applied(audio), 0.6f) << c.key;
+    EXPECT_FLOAT_EQ(world.settings().getFloat(c.key), 0.6f) << c.key;
+    bar.setValue(0);
+    EXPECT_FLOAT_EQ(c.applied(audio), 0) << c.key;
+  }
+  World world{WorldOptions{.headless = true}};
+  World::Scope scope{world};
+  PlayerSettings& settings = world.createObject("Settings").addComponent<PlayerSettings>();
+  settings.SetMasterVolume(3);
+  settings.SetMusicVolume(-1);
+  settings.SetEffectsVolume(7);
+  EXPECT_FLOAT_EQ(world.settings().getFloat(PlayerSettings::kMasterVolume), 1);
+  EXPECT_FLOAT_EQ(world.settings().getFloat(PlayerSettings::kMusicVolume), 0);
+  EXPECT_FLOAT_EQ(world.settings().getFloat(PlayerSettings::kEffectsVolume), 1);
+}
+
+TEST(PlayerSettings, GraphicsQualitySetsTheParticleBudgetAndDrawDistanceAndNamesItself) {
+  World world{WorldOptions{.headless = true}};
+  World::Scope scope{world};
+  world.settings().setInt(PlayerSettings::kGraphicsQuality, PlayerSettings::Low);
+  SceneObject& o = world.createObject("Settings");
+  Scrollbar& bar = o.addComponent<Scrollbar>();
+  Text& label = o.addComponent<Text>();
+  PlayerSettings& settings = o.addComponent<PlayerSettings>();
+  settings.graphicsQuality = &bar;
+  settings.graphicsQualityLabel = &label;
+  settings.onCreate();
+  const auto low = PlayerSettings::kQualityLevels[PlayerSettings::Low];
+  EXPECT_FLOAT_EQ(world.system<ParticleSystem>().budgetShare(), low.particleShare);
+  EXPECT_FLOAT_EQ(world.system<RenderSystem>().drawDistance(), low.drawDistance);
+  EXPECT_EQ(label.text(), "Graphics: Low");
+  EXPECT_FLOAT_EQ(bar.value(), 0);
+
+  bar.setValue(1);
+  EXPECT_EQ(world.settings().getInt(PlayerSettings::kGraphicsQuality), PlayerSettings::High);
+  EXPECT_FLOAT_EQ(world.system<ParticleSystem>().budgetShare(), 1);
+  EXPECT_FLOAT_EQ(world.system<RenderSystem>().drawDistance(), 0) << "high: the cameras' own far planes";
+  EXPECT_EQ(label.text(), "Graphics: High");
+  bar.setValue(0.5f);
+  EXPECT_EQ(world.settings().getInt(PlayerSettings::kGraphicsQuality), PlayerSettings::Medium);
+  settings.SetGraphicsQuality(9);
+  EXPECT_EQ(world.settings().getInt(PlayerSettings::kGraphicsQuality), PlayerSettings::High);
 }
 
 }  // namespace

@@ -185,5 +185,22 @@ TEST_F(EmitterBehaviourTest, BadContentFailsWithTheReason) {
   }
 }
 
+TEST_F(EmitterBehaviourTest, TheWorldsBudgetTakesItsShareOfEveryEmitter) {
+  struct Case {
+    float share;
+    int maxParticles;
+    int alive;
+  };
+  // The share is bounded below, and an emitter that may have any keeps one.
+  for (const Case& c : {Case{1, 100, 100}, Case{0.35f, 100, 35}, Case{0.01f, 100, 5}, Case{0.05f, 4, 1}}) {
+    world.system<ParticleSystem>().setBudgetShare(c.share);
+    ParticleEmitter& e = make(R"("rateOverTime": 0, "startLifetime": 5, "maxParticles": )" +
+                              std::to_string(c.maxParticles) + R"(, "bursts": [{"time": 0, "count": 200}])");
+    frames(2);
+    EXPECT_EQ(e.count(), c.alive) << c.share;
+    world.destroy(e.object());
+  }
+}
+
 }  // namespace
 }  // namespace fw

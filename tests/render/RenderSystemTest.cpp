@@ -253,5 +253,21 @@ TEST(MaterialTest, MaterialsAreResources) {
   std::filesystem::remove_all(root);
 }
 
+TEST_F(RenderSystemTest, TheDrawDistanceBoundsEveryCameraNotBeyondItsOwnFarPlane) {
+  auto& near = world.createObject("Near").addComponent<Camera>();
+  near.farClipPlane = 80;
+  auto& far = world.createObject("Far").addComponent<Camera>();
+  far.farClipPlane = 1000;
+  render.setDrawDistance(120);
+  const FrameData& f = render.buildFrame();
+  ASSERT_EQ(f.cameras.size(), 2u);
+  EXPECT_FLOAT_EQ(f.cameras[0].farPlane, 80);
+  EXPECT_FLOAT_EQ(f.cameras[1].farPlane, 120);
+  EXPECT_EQ(f.cameras[1].projection, far.projectionMatrix(120));
+  EXPECT_NE(f.cameras[1].projection, far.projectionMatrix());
+  render.setDrawDistance(0);
+  EXPECT_FLOAT_EQ(render.buildFrame().cameras[1].farPlane, 1000);
+}
+
 }  // namespace
 }  // namespace fw
