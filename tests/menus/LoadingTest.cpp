@@ -13,11 +13,13 @@ namespace {
 
 class Loading : public MenuWorlds {
  protected:
+  // These tests watch the bar frame by frame.
+  Loading() { waitForLoads_ = false; }
   // Steps until the loading screen has gone; returns the bar's values seen
   // at the end of each frame it was up.
   std::vector<float> waitForLoad(Game& g) {
     std::vector<float> bar;
-    for (int i = 0; i < 30; ++i) {
+    for (int i = 0; i < 3000; ++i) {
       step(kFrame);
       const LoadingProgress* p = g.world->findFirst<LoadingProgress>();
       if (!p) break;

@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "packages/ads/Ads.h"
+#include "packages/loading/LoadingScreen.h"
 #include "service/engine/NetworkingService.h"
 #include "service/server/RoomServer.h"
 #include "service/transport/MemoryNetwork.h"
@@ -115,14 +116,25 @@ class MenuWorlds : public ::testing::Test {
     return *games_.back();
   }
 
+  // Steps every game; then, unless waitForLoads_ is off, on until no game
+  // has a loading screen up: a load takes as many frames as its slices of
+  // work need on this machine (many more under the sanitizers).
   void step(double seconds) {
     const int frames = std::max(1, static_cast<int>(seconds / kFrame + 0.5));
-    for (int i = 0; i < frames; ++i) {
-      network_.advance(kFrame);
-      if (server_) server_->update(network_.now());
-      for (auto& game : games_) game->world->step(kFrame);
-    }
+    for (int i = 0; i < frames; ++i) frame();
+    for (int i = 0; waitForLoads_ && loading() && i < 3000; ++i) frame();
   }
+  bool loading() const {
+    for (const auto& game : games_)
+      if (const LoadingProgress* p = game->world->findFirst<LoadingProgress>(); p && p->running()) return true;
+    return false;
+  }
+  void frame() {
+    network_.advance(kFrame);
+    if (server_) server_->update(network_.now());
+    for (auto& game : games_) game->world->step(kFrame);
+  }
+  bool waitForLoads_ = true;
 
   // Online through the menu: the online button, then the name panel's OK.
   Game& inLobby(const std::string& name) {
