@@ -1,5 +1,6 @@
 #include "game/fireworks/FireworkFuse.h"
 
+#include "packages/messaging/Messaging.h"
 #include "engine/core/World.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/physics/Collider.h"
@@ -48,6 +49,7 @@ void FireworkFuse::light(std::string_view logLine) {
   if (!logLine.empty()) firework_.world().log().info(std::string(logLine));
   sparks_->setActive(true);
   lit_ = true;
+  Messaging::of(firework_.world()).logEvent("firework_lit", {{"firework", firework_.object().name()}});
 }
 
 Routine FireworkFuse::after(double seconds, std::function<void()> next) {

@@ -4,6 +4,7 @@
 #include "game/net/NameRules.h"
 #include "packages/ads/Ads.h"
 #include "packages/loading/LoadingScreen.h"
+#include "packages/messaging/Messaging.h"
 
 namespace fw {
 
@@ -18,6 +19,8 @@ void CreateRoomMenu::OnClick_CreateRoom() {
 }
 
 void CreateRoomMenu::onJoinedRoom() {
+  if (const auto* room = NetworkingService::of(world()).currentRoom())
+    Messaging::of(world()).logEvent("room_joined", {{"room", room->name}});
   Ads::of(world()).showInterstitial();
   if (SceneObject* loading = loadingkonek.get()) loading->setActive(true);
   loadSceneBehindLoadingScreen(world(), kRoomScene);

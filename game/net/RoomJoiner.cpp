@@ -1,6 +1,7 @@
 #include "game/net/RoomJoiner.h"
 
 #include "engine/core/World.h"
+#include "packages/messaging/Messaging.h"
 
 namespace fw {
 
@@ -65,6 +66,7 @@ void RoomJoiner::onJoinedRoom() {
   const PlayerPtr& me = net.localPlayer();
   world().log().info("online: joined room \"" + room_ + "\" on " + serverName() + " as actor " +
                      std::to_string(me ? me->actorNumber() : 0) + " \"" + net.nickName() + "\"");
+  Messaging::of(world()).logEvent("room_joined", {{"room", room_}});
   net.loadScene(scene_);
 }
 

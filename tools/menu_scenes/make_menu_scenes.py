@@ -267,7 +267,8 @@ def main_menu():
          "message": {"object": R + "/JoinMessage"}},
     ])
 
-    menu = canvas("Menu", [{"type": "LoadingScreen", "overlay": "LoadingScreen"}, {"type": "MainMenu", "sec": 30}], [
+    menu = canvas("Menu", [{"type": "LoadingScreen", "overlay": "LoadingScreen"}, {"type": "MainMenu", "sec": 30},
+                          {"type": "MessagingInit"}], [
         obj("Front", [stretch()], [
             # A tap on the title drops a falling star.
             star_title(label("Title", "FIREWORKS", 96, GOLD, rect((0.5, 1), (0, -120), (900, 120)))),
