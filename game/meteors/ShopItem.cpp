@@ -4,6 +4,8 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "game/fireworks/PickUpController.h"
 #include "engine/render/Camera.h"
 #include "game/player/PlayerRig.h"
 #include "service/engine/NetworkingService.h"
@@ -53,9 +55,27 @@ void ShopItem::Beli() {
   }
   const ShopPlacement at = placeInFront(eyes->transform().position(), eyes->transform().forward(), distance);
   // The service logs why when it cannot (outside a room, an unknown template).
-  if (!NetworkingService::of(world()).instantiate(item, setDown(world(), at.position), at.rotation)) return;
+  const Vec3 spot = setDown(world(), at.position);
+  SceneObject* bought = NetworkingService::of(world()).instantiate(item, spot, at.rotation);
+  if (!bought) return;
   // Its first frame comes before the rig's next look for new items.
   PlayerRig::wireItems(world());
+  startRoutine(settle(Ref<SceneObject>(bought), spot, at.rotation), "settle");
+}
+
+// An item's first frame drops it as if from the hand, pushed along the
+// player's view, which would fling a bought box metres away: once that has
+// happened, the box is put back where it was set down, at rest, within reach.
+Routine ShopItem::settle(Ref<SceneObject> bought, Vec3 at, Quat rotation) {
+  co_await nextFrame();
+  co_await nextFrame();
+  if (!bought) co_return;
+  if (const auto* pick = bought->getComponent<PickUpController>(); pick && pick->equipped) co_return;
+  if (auto* body = bought->getComponent<RigidBody>()) {
+    body->setVelocity(Vec3(0));
+    body->setAngularVelocity(Vec3(0));
+  }
+  bought->transform().setPositionAndRotation(at, rotation);
 }
 
 }  // namespace fw

@@ -15,6 +15,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
 
 namespace fw {
 
@@ -28,6 +30,9 @@ class ShopItem : public Component {
   }
 
   void Beli();
+
+ private:
+  Routine settle(Ref<SceneObject> bought, Vec3 at, Quat rotation);
 };
 
 // Where a bought item appears for a player whose eyes are at `eye` looking
