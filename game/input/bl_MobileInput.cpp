@@ -75,14 +75,6 @@ bool bl_MobileInput::GetButtonUp(const std::string& name) {
   return b && b->isButtonUp();
 }
 
-bool bl_MobileInput::GetButtonDownEachTap(const std::string& name) {
-  bl_MobileButton* b = registered(name);
-  if (!b) return false;
-  const bool down = b->isButtonDown();
-  b->isButtonUp();
-  return down;
-}
-
 std::vector<int>& bl_MobileInput::GetValuesFromTouches(const std::vector<int>& fingerIds) {
   auto& list = state().touchesList;
   if (!list) list.emplace();

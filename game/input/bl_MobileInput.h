@@ -48,10 +48,6 @@ class bl_MobileInput {
   static bool GetButton(const std::string& name);
   static bool GetButtonDown(const std::string& name);
   static bool GetButtonUp(const std::string& name);
-  // The pressed-poll for a button whose releases nobody else reads: it reads
-  // them too, so a quick second tap is reported as well (a press is only
-  // reported again once the last release has been polled).
-  static bool GetButtonDownEachTap(const std::string& name);
 
   // Whether the scene's auto-fire has held a target long enough (whether
   // auto-fire is switched on is the caller's question).

@@ -13,7 +13,7 @@ void PlayerListScript::onFirstFrame() { view = Ref<NetworkingView>(object().getC
 void PlayerListScript::onFrame() {
   NetworkingView* v = view.get();
   if (!v || !v->isMine()) return;
-  if (bl_MobileInput::GetButtonDownEachTap("PlayerList")) ShowPlayerList();
+  if (bl_MobileInput::GetButtonDown("PlayerList")) ShowPlayerList();
 }
 
 void PlayerListScript::onDestroy() {

@@ -42,7 +42,7 @@ void RoomChat::onFirstFrame() {
 
 void RoomChat::onFrame() {
   // Polled also while typing, so a press then is used up and does nothing.
-  if (bl_MobileInput::GetButtonDownEachTap("chatType") && !isChatting) {
+  if (bl_MobileInput::GetButtonDown("chatType") && !isChatting) {
     isChatting = true;
     chatInput.clear();
   }
