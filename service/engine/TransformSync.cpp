@@ -30,9 +30,13 @@ void TransformSync::onFrame() {
   if (!v || v->id() == 0) return;
   const bool mine = v->isMine();
   if (mine && following_) {
-    // Handed over to this peer (a room item taken): it places the copy now.
+    // Handed over to this peer (a room item taken, the master gone): it
+    // places the copy now. A free-standing body simulates again as it did
+    // before it followed; one in a hand stays as the hand keeps it.
     following_ = false;
     snapshots_.clear();
+    if (RigidBody* body = getComponent<RigidBody>(); body && !transform().parent())
+      body->setKinematic(kinematicBeforeFollowing_);
   }
   if (mine) {
     send();
@@ -68,7 +72,10 @@ void TransformSync::receive(double arrivalTime, Vec3 position, Quat rotation) {
   if (!following_) {
     following_ = true;
     // Local forces must not fight the owner's placement.
-    if (RigidBody* body = getComponent<RigidBody>()) body->setKinematic(true);
+    if (RigidBody* body = getComponent<RigidBody>()) {
+      kinematicBeforeFollowing_ = body->isKinematic();
+      body->setKinematic(true);
+    }
   }
 }
 

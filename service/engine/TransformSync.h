@@ -9,7 +9,8 @@
 // interpolationDelay seconds behind, interpolating between the two around
 // that moment, and holds the last one when nothing newer came. From the
 // first placement on, the copy's rigid body (if any) is kinematic, so local
-// forces do not fight the owner's placement.
+// forces do not fight the owner's placement; handed over to this peer while
+// it stands free, it simulates again as it did before.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -59,6 +60,7 @@ class TransformSync : public Component {
   Quat lastSentRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   bool resendDue_ = false;  // moved since the last send: send once more after it stops
   bool following_ = false;
+  bool kinematicBeforeFollowing_ = false;
 };
 
 }  // namespace fw

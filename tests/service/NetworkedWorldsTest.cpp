@@ -523,6 +523,32 @@ TEST_F(NetworkedWorlds, TransformSyncFollowsTheOwnerAboutAHundredMillisecondsBeh
   EXPECT_NEAR(copy->transform().position().x, ownerX, 1e-4);  // settles where the owner stopped
 }
 
+TEST_F(NetworkedWorlds, ARoomObjectHandedToTheNextMasterSimulatesThereAgain) {
+  Peer& a = inRoom("Ann", true);
+  Peer& b = inRoom("Bob", false);
+  SceneObject* mover = nullptr;
+  {
+    World::Scope s(*a.world);
+    mover = a.net().instantiateRoomObject("Mover", {0, 0, 0}, Quat(1, 0, 0, 0));
+  }
+  ASSERT_NE(mover, nullptr);
+  for (int i = 0; i < 20; ++i) {
+    mover->transform().setPosition({static_cast<float>(i + 1) * 0.01f, 0, 0});
+    step(kFrame);
+  }
+  SceneObject* copy = b.world->findByName("Mover(Clone)");
+  ASSERT_NE(copy, nullptr);
+  ASSERT_TRUE(copy->getComponent<RigidBody>()->isKinematic());
+  {
+    World::Scope s(*a.world);
+    a.net().leaveRoom();
+  }
+  step();
+  ASSERT_TRUE(find<NetworkingView>(b, "Mover(Clone)")->isMine());
+  // Bob's game now places it, so bursts must push it there.
+  EXPECT_FALSE(copy->getComponent<RigidBody>()->isKinematic());
+}
+
 TEST_F(NetworkedWorlds, OnlyNetworkedObjectsAreCreatedForOtherPlayers) {
   Peer& a = inRoom("Ann", true);
   Peer& b = inRoom("Bob", false);
