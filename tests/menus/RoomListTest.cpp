@@ -4,6 +4,9 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Scrollbar.h"
+#include "engine/ui/VerticalLayout.h"
 #include "game/net/RoomListingsMenu.h"
 #include "game/net/removechild.h"
 
@@ -95,6 +98,37 @@ TEST_F(RoomList, RowsThatDoNotFitTheListAreHiddenUntilThereIsRoom) {
   EXPECT_FALSE(menu_->listings().back()->object().getComponent<CanvasGroup>()->isShown());
   update({{"Room0", true}, {"Room1", true}});
   EXPECT_EQ(shownRows(), std::min(fit, 10)) << "the rows below move up and show";
+}
+
+TEST_F(RoomList, AListLongerThanThePanelScrollsWithItsBar) {
+  std::vector<std::pair<std::string, bool>> many;
+  for (int i = 0; i < 20; ++i) many.push_back({"Room" + std::to_string(i), false});
+  update(many);
+  auto* layout = menu_->_content->getComponent<VerticalLayout>();
+  ASSERT_NE(layout, nullptr);
+  Scrollbar* bar = layout->scrollbar.get();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->object().activeInHierarchy()) << "shown while the list overflows";
+  EXPECT_GT(bar->size(), 0.2f);
+  EXPECT_LT(bar->size(), 0.8f);
+  const auto isShown = [](const Ref<RoomListing>& row) { return row->object().getComponent<CanvasGroup>()->isShown(); };
+  const auto& rows = menu_->listings();
+  ASSERT_TRUE(isShown(rows.front()));
+  ASSERT_FALSE(isShown(rows.back()));
+
+  bar->setValue(1);
+  world_.step(1.0 / 60);
+  EXPECT_FALSE(isShown(rows.front())) << "scrolled past";
+  EXPECT_TRUE(isShown(rows.back())) << "the last room can be reached";
+  const float lastBottom = rows.back()->object().getComponent<RectTransform>()->worldRect().min().y;
+  const float panelBottom = menu_->_content->getComponent<RectTransform>()->worldRect().min().y;
+  EXPECT_GE(lastBottom, panelBottom - 0.5f) << "and sits inside the panel";
+
+  std::vector<std::pair<std::string, bool>> gone;
+  for (int i = 0; i < 17; ++i) gone.push_back({"Room" + std::to_string(i), true});
+  update(gone);
+  EXPECT_FALSE(bar->object().activeSelf()) << "three rooms fit: no bar";
+  for (const auto& row : menu_->listings()) EXPECT_TRUE(isShown(row));
 }
 
 TEST_F(RoomList, ClearingDestroysTheRowsAndLaterRecordsNeverTouchThem) {

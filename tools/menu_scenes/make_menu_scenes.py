@@ -201,8 +201,15 @@ def main_menu():
         label("Heading", "Open rooms", 26, GOLD, rect((0, 1), (24, -30), (240, 40), pivot=(0, 0.5)), "MiddleLeft"),
         button("Clear", "Clear", rect((1, 1), (-20, -30), (110, 40), pivot=(1, 0.5)),
                [call(RL + "/Content", "removechild", "destroylistroom")], size=19),
-        obj("Content", [rect((0, 0), (0, -30), (-32, -100), amax=(1, 1)),
-                        {"type": "VerticalLayout", "spacing": 8}, {"type": "removechild"}]),
+        obj("Content", [rect((0, 0), (-12, -30), (-56, -100), amax=(1, 1)),
+                        {"type": "VerticalLayout", "spacing": 8, "scrollbar": {"object": RL + "/Bar"}},
+                        {"type": "removechild"}]),
+        # Shown by the list while it is longer than the panel.
+        obj("Bar", [rect((1, 0), (-18, -30), (16, -100), amax=(1, 1)), {"type": "Image", "color": [1, 1, 1, 0.18]},
+                    {"type": "Scrollbar", "handleRect": {"object": RL + "/Bar/Handle"}, "direction": "TopToBottom",
+                     "size": 1}],
+            [obj("Handle", [rect((0, 0), (0, 0), (0, 0), amax=(1, 1)), {"type": "Image", "color": GOLD}])],
+            active=False),
         obj("Templates", [rect()], [row], active=False),
     ], extra=[{"type": "RoomListingsMenu", "_content": {"object": RL + "/Content"},
                "_roomListing": {"object": RL + "/Templates/Row"}}])
