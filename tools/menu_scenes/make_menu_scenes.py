@@ -296,9 +296,17 @@ def notice(title, cause_text, tell_cause):
         ], extra=[{"type": "DisconnectNotice"} | ({"cause": {"object": "Notice/Box/Cause"}} if tell_cause else {})])])]}
 
 
+STALE = []
+
+
 def write(name, header, scene):
     text = header + json.dumps(scene, indent=1) + "\n"
-    (SCENES / (name + ".json")).write_text(text)
+    path = SCENES / (name + ".json")
+    if CHECK:
+        if not path.exists() or path.read_text() != text:
+            STALE.append(path)
+        return
+    path.write_text(text)
 
 
 def main():
@@ -312,5 +320,10 @@ def main():
                  "or the connection ended.", False))
 
 
+CHECK = "--check" in sys.argv[1:]
+
 if __name__ == "__main__":
     main()
+    for path in STALE:
+        print("out of date: %s (run tools/menu_scenes/make_menu_scenes.py)" % path.name)
+    sys.exit(1 if STALE else 0)
