@@ -4,15 +4,19 @@
 //                    [--max-rooms N] [--max-per-address N]
 //                    [--templates FILE] [--config FILE]
 //                    [--metrics [HOST:]PORT] [--directory redis://HOST:PORT]
-//                    [--public-address HOST:PORT] [--help]
+//                    [--public-address HOST:PORT] [--announce TEXT] [--help]
 //
+// Each line typed on its standard input is announced at once to every game
+// connected to it; --announce TEXT is told to every game as it connects.
 // Prints where it listens, a line of figures every 10 s and on exit, and
 // stops cleanly (telling every client why) on SIGINT or SIGTERM. With
 // --metrics it serves its figures and health over HTTP; with --directory it
 // shares its rooms with the other processes of one service.
 #include "service/client/RegionConfig.h"
+#include "service/protocol/CleanText.h"
 #include "service/protocol/Limits.h"
 #include "service/server/MetricsEndpoint.h"
+#include "service/server/OperatorConsole.h"
 #include "service/server/RedisDirectory.h"
 #include "service/server/RoomServer.h"
 #include "service/server/ServerLoop.h"
@@ -26,6 +30,8 @@
 #include <optional>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
@@ -36,7 +42,7 @@ constexpr const char* kUsage =
     "usage: fireworks-server [--port P] [--bind ADDR] [--max-players N] [--max-rooms N]\n"
     "                        [--max-per-address N] [--templates FILE] [--config FILE]\n"
     "                        [--metrics [HOST:]PORT] [--directory redis://HOST:PORT]\n"
-    "                        [--public-address HOST:PORT] [--help]\n"
+    "                        [--public-address HOST:PORT] [--announce TEXT] [--help]\n"
     "  --port P          UDP port to listen on (default 4747; 0 picks a free one)\n"
     "  --bind ADDR       address to listen on (default 0.0.0.0, every interface)\n"
     "  --max-players N   most connected players (default 2000, at most 4000)\n"
@@ -58,7 +64,14 @@ constexpr const char* kUsage =
     "                    service through this Redis server (default: work alone)\n"
     "  --public-address HOST:PORT  where clients of other processes reach this one\n"
     "                    (default: the --bind address and port, 127.0.0.1 when\n"
-    "                    bound to every interface)\n";
+    "                    bound to every interface)\n"
+    "  --announce TEXT   an announcement shown to every game as it connects, for\n"
+    "                    as long as the server runs (the config file's\n"
+    "                    \"announcement\"); at most 200 bytes, control characters\n"
+    "                    removed\n"
+    "Each line typed on standard input is announced at once to every game connected\n"
+    "to this process (cut to 200 bytes, control characters removed). Without an\n"
+    "input (a service's, /dev/null) the server simply runs on.\n";
 
 std::optional<unsigned long> parseNumber(const char* text, unsigned long min, unsigned long max) {
   unsigned long value = 0;
@@ -80,6 +93,7 @@ struct Options {
   unsigned short metricsPort = 0;
   std::string directory;
   std::string publicAddress;
+  std::optional<std::string> announcement;
 };
 
 // "PORT", ":PORT" or "HOST:PORT"; the host is loopback unless given.
@@ -133,6 +147,9 @@ int parse(int argc, char** argv, Options& options) {
       options.directory = value;
     } else if (arg == "--public-address") {
       options.publicAddress = value;
+    } else if (arg == "--announce") {
+      options.announcement = fw::service::cleanText(value, fw::service::limits::kMaxAnnouncement);
+      ok = !options.announcement->empty();
     } else {
       std::fprintf(stderr, "fireworks-server: unknown option %s\n%s", arg.c_str(), kUsage);
       return 2;
@@ -185,6 +202,7 @@ int main(int argc, char** argv) {
   if (options.maxPlayers) config.maxPlayers = *options.maxPlayers;
   if (options.maxRooms) config.maxRooms = *options.maxRooms;
   if (options.maxPerAddress) config.maxConnectionsPerAddress = *options.maxPerAddress;
+  if (options.announcement) config.announcement = *options.announcement;
   if (!options.templatesFile.empty() && !config.loadTemplateList(options.templatesFile, &error)) {
     std::fprintf(stderr, "fireworks-server: %s\n", error.c_str());
     return 2;
@@ -219,6 +237,8 @@ int main(int argc, char** argv) {
               transport->address().c_str(), static_cast<unsigned>(fw::service::limits::kProtocolVersion),
               config.appId.c_str(), config.maxPlayers, config.maxRooms);
   if (metrics) std::printf("metrics on http://%s/metrics, health on /health\n", metrics->address().c_str());
+  if (!config.announcement.empty())
+    std::printf("announcing to every game that connects: \"%s\"\n", config.announcement.c_str());
   std::fflush(stdout);
   if (const std::size_t granted = transport->receiveBufferBytes();
       granted < fw::service::EnetServerTransport::kWantedReceiveBuffer) {
@@ -259,14 +279,24 @@ int main(int argc, char** argv) {
   double nextMetrics = 0;
   const auto publishMetrics = [&](double now) {
     using fw::service::DirectoryHealth;
-    const DirectoryHealth health = !directory              ? DirectoryHealth::None
+    const DirectoryHealth health = !directory               ? DirectoryHealth::None
                                    : directory->reachable() ? DirectoryHealth::Reachable
                                                             : DirectoryHealth::Unreachable;
     metrics->publish(server.stats(), now, health);
   };
   fw::service::ServerLoop loop(*transport, server);
+  fw::service::OperatorConsole console(STDIN_FILENO, fw::service::limits::kMaxAnnouncement);
+  double nextConsole = 0;
   while (!stopRequested) {
     const double now = loop.pass();
+    if (now >= nextConsole) {
+      nextConsole = now + 0.05;
+      for (const std::string& line : console.poll()) {
+        const std::size_t reached = server.announce(line);
+        std::printf("announced to %zu game%s: \"%s\"\n", reached, reached == 1 ? "" : "s", line.c_str());
+        std::fflush(stdout);
+      }
+    }
     if (metrics && now >= nextMetrics) {
       publishMetrics(now);
       nextMetrics = now + 0.1;

@@ -16,6 +16,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "game/autoplay/Autoplay.h"
+#include "game/net/AnnouncementBoard.h"
 #include "game/net/OfflinePlay.h"
 #include "game/net/OnlinePlay.h"
 
@@ -117,6 +118,8 @@ int main(int argc, char** argv) {
   world->system<fw::UiSystem>();
   // Headless it draws nothing unless a screenshot is asked for.
   world->system<fw::RenderSystem>();
+  // The server operator's announcements, in every scene from the first on.
+  fw::AnnouncementBoard::install(*world);
 
   const std::string scene = cl.scene.empty() ? defaultScene(*world) : cl.scene;
   if (!world->content().hasScene(scene)) {

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <random>
 
+#include "engine/core/EventTrace.h"
 #include "engine/core/Json.h"
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
@@ -110,6 +111,8 @@ void Messaging::dispatch(World&) {
   inbox_.clear();
   for (const PushMessage& m : inbox) {
     const auto handlers = messageHandlers_;
+    if (world_.trace().enabled())
+      world_.trace().emit("message", {{"from", m.from}, {"text", m.text}, {"handlers", handlers.size()}});
     for (const auto& h : handlers) h.fn(m);
   }
 }

@@ -12,7 +12,8 @@
  * kept in the stored settings ("messagingToken"); subscribers get it when the
  * dependency check has found the kit able to work. Messages are what the
  * game is given to show (deliver()); handlers run on the main thread in the
- * frame's service phase, never inside deliver().
+ * frame's service phase, never inside deliver(), and each message handed to
+ * them is traced as a "message" event.
  *
  * Analytics: events are appended as JSON lines ({"event", "t", params...}) to
  * analytics.jsonl in the stored settings' folder, only while collection is on

@@ -664,6 +664,7 @@ void RoomClient::handleMessage(ServerMessage& message) {
         if constexpr (std::is_same_v<M, Welcome>) {
           if (state_ != ConnectionState::Connecting) return;
           state_ = ConnectionState::Connected;
+          serverName_ = m.serverName;
           if (handingOver()) {
             send(JoinRoom{handOverRoom_});  // the game already heard it is connected
             return;
@@ -778,6 +779,11 @@ void RoomClient::handleMessage(ServerMessage& message) {
           raise([&m](ClientListener& l) { l.onOwnershipChanged(m.viewId, m.from, m.to); });
         } else if constexpr (std::is_same_v<M, HandOver>) {
           handOver(m);
+        } else if constexpr (std::is_same_v<M, Announcement>) {
+          // Only from a server that has welcomed this client; the decoder
+          // has already refused control characters and overlong text.
+          if (state_ != ConnectionState::Connected || m.text.empty()) return;
+          raise([this, &m](ClientListener& l) { l.onAnnouncement(serverName_, m.text); });
         } else if constexpr (std::is_same_v<M, LeftRoom>) {
           if (!room_) return;
           leaveRoomLocally();

@@ -84,6 +84,8 @@ class RoomClient {
   const RegionConfig& regions() const { return settings_.regions; }
   // Why the last connection ended, in words (the server's reason if it gave one).
   const std::string& lastDisconnectReason() const { return lastReason_; }
+  // The name the server it is connected to gave when it welcomed this client.
+  const std::string& serverName() const { return serverName_; }
 
   // ---- lobby and rooms ----
   bool joinLobby();
@@ -185,6 +187,7 @@ class RoomClient {
   bool paused_ = false;
   std::string region_;
   std::string lastReason_;
+  std::string serverName_;
   double connectStartedAt_ = 0;
   double lastHeard_ = 0;
   double lastSent_ = 0;

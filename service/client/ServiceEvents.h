@@ -38,6 +38,10 @@ class ServiceEvents {
   virtual void onMasterClientSwitched(const PlayerPtr& /*newMaster*/) {}
   // One of the room's objects changed hands (actor numbers, 0 for the room).
   virtual void onOwnershipChanged(std::uint32_t /*viewId*/, std::int32_t /*from*/, std::int32_t /*to*/) {}
+  // The operator of the server this client is connected to speaks to every
+  // game there (`from`: the server's name as it welcomed this client).
+  // Clean text of at most 200 bytes; only the server can send it.
+  virtual void onAnnouncement(const std::string& /*from*/, const std::string& /*text*/) {}
   // Raised before onDisconnected when a connection ends while in a room.
   virtual void onLeftRoom() {}
   virtual void onDisconnected(DisconnectCause /*cause*/) {}

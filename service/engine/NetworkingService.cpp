@@ -88,6 +88,10 @@ class NetworkingService::ClientEvents : public service::ClientListener {
   void onMasterClientSwitched(const PlayerPtr& master) override;
   void onLeftRoom() override;
   void onDisconnected(DisconnectCause cause) override;
+  void onAnnouncement(const std::string& from, const std::string& text) override {
+    traceService(net_.world_, "announcement", {{"from", from}, {"text", text}});
+    net_.toReceivers("onAnnouncement", [&](ServiceReceiver& r) { r.onAnnouncement(from, text); });
+  }
   void onRemoteCall(const service::RemoteCallEvent& call) override { net_.runCall(call); }
   void onNetworkedCreate(const service::CreationEvent& creation) override { net_.onNetworkedCreate(creation); }
   void onNetworkedDestroy(const service::DestructionEvent& destruction) override {

@@ -12,10 +12,11 @@ namespace fw::service::limits {
 
 // Bumped whenever a message's layout changes; peers of another version are
 // refused during the handshake.
-inline constexpr std::uint16_t kProtocolVersion = 6;  // 2: the server packs messages into batches; 3: room objects;
+inline constexpr std::uint16_t kProtocolVersion = 7;  // 2: the server packs messages into batches; 3: room objects;
                                                       // 4: room objects change hands; 5: a join is handed
                                                       // over to the process that holds the room; 6: room
-                                                      // objects are handed back
+                                                      // objects are handed back; 7: the operator's
+                                                      // announcements
 // First four bytes of the hello message ("FWRS"), so stray datagrams are told
 // apart from a client that merely speaks another version.
 inline constexpr std::uint32_t kHelloMagic = 0x53525746;
@@ -37,6 +38,8 @@ inline constexpr std::size_t kMaxArgs = 16;
 inline constexpr std::size_t kMaxReason = 200;
 inline constexpr std::size_t kMaxPlayersPerRoom = 255;
 inline constexpr std::size_t kMaxRoomsPerListMessage = 48;
+// An operator's announcement to every game (Announcement), in bytes.
+inline constexpr std::size_t kMaxAnnouncement = 200;
 // A server address handed to a client ("host:port").
 inline constexpr std::size_t kMaxAddress = 128;
 

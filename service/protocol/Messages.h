@@ -57,6 +57,7 @@ enum class MessageType : std::uint8_t {
   Batch = 79,
   OwnershipChanged = 80,
   HandOver = 81,
+  Announcement = 82,
 };
 
 // Operation a failure answers.
@@ -462,6 +463,19 @@ struct HandOver {
   }
 };
 
+// The operator's words to every game connected to this server: sent at once
+// to those connected, and the server's standing announcement to each client
+// right after its welcome. Only the server sends it: no client message
+// carries one, so a client cannot speak to the others this way.
+struct Announcement {
+  static constexpr MessageType kType = MessageType::Announcement;
+  std::string text;
+  template <class Io, class M>
+  static void fields(Io& io, M& m) {
+    io.str(m.text, limits::kMaxAnnouncement);
+  }
+};
+
 struct LeftRoom {
   static constexpr MessageType kType = MessageType::LeftRoom;
   template <class Io, class M>
@@ -472,8 +486,9 @@ using ClientMessage = std::variant<Hello, Ping, SetNickName, JoinLobby, LeaveLob
                                    JoinRandomRoom, LeaveRoom, RemoteCall, Instantiate, Destroy, TransformUpdate,
                                    CloseConnection, RequestOwnership, ReleaseOwnership>;
 
-using ServerMessage = std::variant<Welcome, DisconnectNotice, Pong, LobbyJoined, RoomListUpdate, JoinedRoom,
-                                   OperationFailed, PlayerEntered, PlayerLeft, PlayerNickChanged, RemoteCallRelay,
-                                   InstantiateRelay, DestroyRelay, TransformRelay, LeftRoom, OwnershipChanged, HandOver>;
+using ServerMessage =
+    std::variant<Welcome, DisconnectNotice, Pong, LobbyJoined, RoomListUpdate, JoinedRoom, OperationFailed,
+                 PlayerEntered, PlayerLeft, PlayerNickChanged, RemoteCallRelay, InstantiateRelay, DestroyRelay,
+                 TransformRelay, LeftRoom, OwnershipChanged, HandOver, Announcement>;
 
 }  // namespace fw::service

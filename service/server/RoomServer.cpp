@@ -1,5 +1,6 @@
 #include "service/server/RoomServer.h"
 
+#include "service/protocol/CleanText.h"
 #include "service/protocol/MessageCodec.h"
 
 #include <algorithm>
@@ -35,7 +36,10 @@ RoomServer::RoomServer(ServerTransport& transport, ServerConfig config)
     : transport_(transport),
       outbox_(transport),
       config_(std::move(config)),
-      creatable_(config_.creatableTemplates.begin(), config_.creatableTemplates.end()) {}
+      creatable_(config_.creatableTemplates.begin(), config_.creatableTemplates.end()) {
+  // A setting made in code rather than read from a file is cleaned here.
+  config_.announcement = cleanText(config_.announcement, limits::kMaxAnnouncement);
+}
 
 RoomServer::~RoomServer() = default;
 
@@ -158,6 +162,19 @@ void RoomServer::shutdown() {
   stats_.packetsOut = outbox_.datagrams();
   stats_.bytesOut = outbox_.bytes();
   transport_.flush();
+}
+
+std::size_t RoomServer::announce(std::string_view text) {
+  const Announcement message{cleanText(text, limits::kMaxAnnouncement)};
+  if (message.text.empty()) return 0;
+  std::size_t reached = 0;
+  for (const auto& [peer, client] : clients_) {
+    if (!client->welcomed) continue;
+    sendTo(*client, message);
+    ++reached;
+  }
+  stats_.announcements += reached;
+  return reached;
 }
 
 void RoomServer::onConnected(PeerId peer, const std::string& address) {
@@ -306,6 +323,10 @@ void RoomServer::handleHello(Client& client, std::span<const std::uint8_t> data)
   client.nickName = std::move(hello.nickName);
   ++stats_.players;
   sendTo(client, Welcome{config_.serverName});
+  if (!config_.announcement.empty()) {
+    sendTo(client, Announcement{config_.announcement});
+    ++stats_.announcements;
+  }
 }
 
 void RoomServer::handle(Client& client, ClientMessage& message) {

@@ -39,6 +39,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -64,6 +65,7 @@ struct ServerStats {
   std::uint64_t bytesIn = 0;      // messages as received
   std::uint64_t bytesOut = 0;     // datagrams handed to the transport
   std::uint64_t handOvers = 0;    // joins sent on to the process holding the room
+  std::uint64_t announcements = 0;  // copies of the operator's announcements sent
   // Relayed messages by the time their pass took, from taking the traffic in
   // (or, while batching, from the end of the pass before, since arrivals
   // gathered from then) to handing the copies to the transport.
@@ -82,6 +84,10 @@ class RoomServer {
   void update(double now);
   // Tells every client the server is going away and closes their connections.
   void shutdown();
+  // The operator's words to every game connected now (past the handshake),
+  // cleaned and cut as cleanText does; sent with the next update. Returns
+  // how many games it goes to (0 for text that is empty once cleaned).
+  std::size_t announce(std::string_view text);
 
   const ServerStats& stats() const { return stats_; }
   // Seconds the caller's loop should let pass before the next update: the

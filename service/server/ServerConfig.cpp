@@ -1,7 +1,8 @@
 #include "service/server/ServerConfig.h"
 
-#include "service/transport/ConfigFile.h"
+#include "service/protocol/CleanText.h"
 #include "service/protocol/Limits.h"
+#include "service/transport/ConfigFile.h"
 
 #include <nlohmann/json.hpp>
 
@@ -43,6 +44,16 @@ bool readNames(const nlohmann::json& v, std::size_t maxBytes, std::vector<std::s
     names.push_back(std::move(name));
   }
   out = std::move(names);
+  return true;
+}
+
+// Any text that still says something once cleaned; an empty string clears it.
+bool readAnnouncement(const nlohmann::json& v, std::string& out) {
+  if (!v.is_string()) return false;
+  const auto raw = v.get<std::string>();
+  std::string text = cleanText(raw, limits::kMaxAnnouncement);
+  if (text.empty() && !raw.empty()) return false;
+  out = std::move(text);
   return true;
 }
 
@@ -123,6 +134,8 @@ bool ServerConfig::loadJsonText(const std::string& text, std::string* error) {
       ok = readCount(value, 0, 100000, next.maxConnectionsPerAddress);
     else if (key == "maxQueuedBytesPerClient")
       ok = readCount(value, 64 * 1024, std::size_t{1} << 32, next.maxQueuedBytesPerClient);
+    else if (key == "announcement")
+      ok = readAnnouncement(value, next.announcement);
     else {
       if (error) *error = "unknown key \"" + key + "\"";
       return false;

@@ -41,6 +41,10 @@ struct ServerConfig {
   // What may wait for one client before the server cuts it off as too slow:
   // a late joiner's copy of a full room fits several times over.
   std::size_t maxQueuedBytesPerClient = 1 << 20;
+  // The operator's standing announcement (a message of the day), sent to
+  // every game right after it connects; empty: none. Kept as cleanText
+  // leaves it (limits::kMaxAnnouncement bytes, no control characters).
+  std::string announcement;
 
   // Reads the JSON object in path over the current values; false with a
   // reason on a missing file, bad JSON, unknown key or bad value.

@@ -1,0 +1,69 @@
+#include "game/net/AnnouncementBoard.h"
+
+#include "engine/core/World.h"
+#include "engine/ui/Gui.h"
+#include "engine/ui/Utf8.h"
+#include "packages/messaging/Messaging.h"
+
+namespace fw {
+
+FW_REGISTER_TYPE(AnnouncementBoard);
+
+namespace {
+// The band in a 1280 x 720 design space: clear of the chat and play buttons
+// at the top left and the menu button at the top right.
+constexpr float kDesignWidth = 1280;
+constexpr float kDesignHeight = 720;
+constexpr Rect kBand{250, 18, 780, 96};
+}  // namespace
+
+AnnouncementBoard& AnnouncementBoard::install(World& world) {
+  if (AnnouncementBoard* board = world.findFirst<AnnouncementBoard>()) return *board;
+  SceneObject& holder = world.createObject("Announcements");
+  world.keepAcrossSceneLoads(holder);
+  return holder.addComponent<AnnouncementBoard>();
+}
+
+std::string AnnouncementBoard::shown() const { return lines_.empty() ? std::string() : lines_.front().text; }
+
+void AnnouncementBoard::onCreate() {
+  subscription_ = Messaging::of(world()).subscribeMessages([this](const PushMessage& m) { show(m); });
+  style_.normal.textColor = Color{1.0f, 0.93f, 0.7f, 1};
+  style_.normal.background = Color{0.04f, 0.05f, 0.12f, 0.82f};
+  style_.fontSize = 24;
+  style_.alignment = TextAnchor::MiddleCenter;
+  style_.wordWrap = true;
+  style_.richText = false;
+}
+
+void AnnouncementBoard::onDestroy() {
+  if (Messaging* kit = world().findSystem<Messaging>()) kit->unsubscribe(subscription_);
+}
+
+void AnnouncementBoard::onAnnouncement(const std::string& from, const std::string& text) {
+  Messaging::of(world()).deliver({from, text});
+}
+
+void AnnouncementBoard::show(const PushMessage& message) {
+  Line line{utf8::prefix(utf8::sanitizeTyped(message.text), kMaxShownCharacters), kShowSeconds};
+  if (line.text.empty()) return;
+  // Older lines waiting their turn make room; the one on screen stays.
+  while (lines_.size() > kMaxWaiting) lines_.erase(lines_.begin() + 1);
+  lines_.push_back(std::move(line));
+}
+
+void AnnouncementBoard::onFrame() {
+  if (lines_.empty()) return;
+  // Wall-clock seconds: a paused game still takes the line down.
+  lines_.front().timer -= static_cast<float>(world().time().unscaledDeltaTime());
+  if (lines_.front().timer <= 0) lines_.pop_front();
+}
+
+void AnnouncementBoard::onGui() {
+  if (lines_.empty()) return;
+  const Vec2 screen = Gui::screenSize();
+  Gui::setMatrix(glm::scale(Mat4(1), Vec3(screen.x / kDesignWidth, screen.y / kDesignHeight, 1)));
+  Gui::box(kBand, lines_.front().text, style_);
+}
+
+}  // namespace fw
