@@ -10,11 +10,12 @@ namespace fw {
 FW_REGISTER_TYPE(AnnouncementBoard);
 
 namespace {
-// The band in a 1280 x 720 design space: clear of the chat and play buttons
-// at the top left and the menu button at the top right.
+// The band in a 1280 x 720 design space: below the HUD's top row (the shop
+// strip and the menu button), between the chat buttons on the left and the
+// item buttons on the right; four lines hold the longest text.
 constexpr float kDesignWidth = 1280;
 constexpr float kDesignHeight = 720;
-constexpr Rect kBand{250, 18, 780, 96};
+constexpr Rect kBand{340, 108, 600, 96};
 }  // namespace
 
 AnnouncementBoard& AnnouncementBoard::install(World& world) {
@@ -29,8 +30,8 @@ std::string AnnouncementBoard::shown() const { return lines_.empty() ? std::stri
 void AnnouncementBoard::onCreate() {
   subscription_ = Messaging::of(world()).subscribeMessages([this](const PushMessage& m) { show(m); });
   style_.normal.textColor = Color{1.0f, 0.93f, 0.7f, 1};
-  style_.normal.background = Color{0.04f, 0.05f, 0.12f, 0.82f};
-  style_.fontSize = 24;
+  style_.normal.background = Color{0.12f, 0.14f, 0.3f, 0.7f};
+  style_.fontSize = 20;
   style_.alignment = TextAnchor::MiddleCenter;
   style_.wordWrap = true;
   style_.richText = false;

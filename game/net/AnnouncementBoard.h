@@ -32,7 +32,7 @@ class World;
 class AnnouncementBoard : public Component, public ServiceReceiver {
  public:
   static constexpr float kShowSeconds = 6;
-  static constexpr int kMaxShownCharacters = 160;
+  static constexpr int kMaxShownCharacters = 200;
   static constexpr size_t kMaxWaiting = 4;
 
   static void describe(TypeBuilder<AnnouncementBoard>&) {}

@@ -64,7 +64,8 @@ std::vector<ServerMessage> sampleServerMessages() {
           TransformRelay{200001, {4, 5, 6}, {1, 0, 0, 0}},
           LeftRoom{},
           OwnershipChanged{200001, 0, 2},
-          HandOver{"Kota room", "10.0.0.7:4748"}};
+          HandOver{"Kota room", "10.0.0.7:4748"},
+          Announcement{"Fireworks at nine in the square"}};
 }
 
 TEST(Protocol, EveryMessageRoundTripsAndEveryTruncationIsRefused) {
@@ -94,6 +95,8 @@ TEST(Protocol, EveryMessageRoundTripsAndEveryTruncationIsRefused) {
 TEST(Protocol, DirectionsDoNotMix) {
   EXPECT_FALSE(decodeServerMessage(bytesOf(ClientMessage{Ping{}})));
   EXPECT_FALSE(decodeClientMessage(bytesOf(ServerMessage{Pong{}})));
+  // No client message is an announcement: a server cannot be made to pass one on.
+  EXPECT_FALSE(decodeClientMessage(bytesOf(ServerMessage{Announcement{"from a client"}})));
   const std::vector<std::uint8_t> unknown = {200};
   EXPECT_FALSE(decodeClientMessage(unknown));
   EXPECT_FALSE(decodeClientMessage({}));
@@ -162,6 +165,7 @@ TEST(Protocol, EncoderRefusesWhatTheDecoderWould) {
   EXPECT_FALSE(encode(ClientMessage{SetNickName{std::string(limits::kMaxNickName + 1, 'n')}}, out));
   EXPECT_FALSE(encode(ClientMessage{RemoteCall{1, "m", ValueList(limits::kMaxArgs + 1, 1.0f)}}, out));
   EXPECT_FALSE(encode(ClientMessage{RemoteCall{1, "m", {std::string(limits::kMaxStringArg + 1, 's')}}}, out));
+  EXPECT_FALSE(encode(ServerMessage{Announcement{std::string(limits::kMaxAnnouncement + 1, 'a')}}, out));
   EXPECT_TRUE(out.empty());
 }
 

@@ -46,6 +46,9 @@ class RecordingListener : public ClientListener {
   void onMasterClientSwitched(const PlayerPtr& master) override {
     events.push_back("master_switched " + std::to_string(master->actorNumber()));
   }
+  void onAnnouncement(const std::string& from, const std::string& text) override {
+    events.push_back("announcement " + from + ": " + text);
+  }
   void onLeftRoom() override { events.push_back("left_room"); }
   void onDisconnected(DisconnectCause cause) override {
     events.push_back("disconnected " + std::to_string(static_cast<int>(cause)));
