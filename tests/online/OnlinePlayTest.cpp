@@ -452,3 +452,76 @@ TEST_F(OnlinePlay, AChatLineReachesTheHostWhoSeesBothListedAndKicksTheGuest) {
 }
 
 }  // namespace
+
+namespace {
+
+// The texts of the messages the game's messaging kit handed out.
+std::vector<std::string> messagesIn(const Lines& t) {
+  std::vector<std::string> texts;
+  for (const Json& l : t)
+    if (l["ev"] == "message") texts.push_back(l["text"]);
+  return texts;
+}
+
+std::string warningsIn(const Lines& t) {
+  std::string warnings;
+  for (const Json& l : t)
+    if (l["ev"] == "log" && l["level"] == "warning") warnings += l["text"].get<std::string>() + "\n";
+  return warnings;
+}
+
+}  // namespace
+
+// The operator speaks through the server's standard input: every game in
+// the room hears each line, cleaned and cut; the standing announcement greets
+// every game as it connects, also once the input has ended.
+TEST_F(OnlinePlay, TheOperatorsAnnouncementsReachEveryGameAndTheServerServesOnPastTheEndOfItsInput) {
+  const std::string server =
+      startRoomServer(dir_, server_, "", {"--announce", "Welcome\tto the show"}, "server", Program::Input::Pipe);
+  ASSERT_FALSE(server.empty()) << server_->output();
+  const std::string standing = "Welcome to the show";
+  const auto joined = [](const Json& l) { return isService(l, "joined_room"); };
+  Program& ann = game("Ann", {"--join", "Evening", "--server", server});
+  ASSERT_GE(find(waitForLine("Ann", joined), joined), 0) << ann.output();
+  Program& bob = game("Bob", {"--join", "Evening", "--server", server});
+  ASSERT_GE(find(waitForLine("Bob", joined), joined), 0) << bob.output();
+
+  ASSERT_TRUE(server_->type("Fireworks at nine\r\n"));
+  const std::string garbage = "\x1b[2J" + std::string(300, 'z') + "\x07";
+  ASSERT_TRUE(server_->type(garbage + "\n"));
+  // At most 200 bytes, without the control characters.
+  const std::string cut = "[2J" + std::string(200 - 3, 'z');
+  Lines a, b;
+  for (const char* nick : {"Ann", "Bob"}) {
+    const Lines t = waitForLine(nick, [&](const Json& l) { return l["ev"] == "message" && l["text"] == cut; });
+    SCOPED_TRACE(nick);
+    EXPECT_EQ(messagesIn(t), (std::vector<std::string>{standing, "Fireworks at nine", cut}));
+    // Each came from the server, as the service reported it.
+    const int heard =
+        find(t, [](const Json& l) { return isService(l, "announcement") && l["text"] == "Fireworks at nine"; });
+    ASSERT_GE(heard, 0);
+    EXPECT_EQ(t[size_t(heard)]["from"], "fireworks-server");
+    EXPECT_LT(heard, find(t, [](const Json& l) { return l["ev"] == "message" && l["text"] == "Fireworks at nine"; }));
+    (std::string(nick) == "Ann" ? a : b) = t;
+  }
+
+  // No more input (as under a service manager): the server goes on serving.
+  server_->endInput();
+  Program& cy = game("Cy", {"--join", "Evening", "--server", server});
+  const Lines c = waitForLine("Cy", [&](const Json& l) { return l["ev"] == "message" && l["text"] == standing; });
+  EXPECT_EQ(messagesIn(c), (std::vector<std::string>{standing}));
+  ASSERT_GE(find(waitForLine("Cy", joined), joined), 0) << cy.output();
+  waitForLine("Ann", [](const Json& l) { return isService(l, "player_entered"); });
+
+  for (Program* p : {&ann, &bob, &cy}) EXPECT_EQ(p->stop(), 0) << p->output();
+  for (const char* nick : {"Ann", "Bob", "Cy"}) {
+    const Lines t = readTrace(trace(nick));
+    EXPECT_EQ(errorsIn(t), "") << nick;
+    EXPECT_EQ(warningsIn(t), "") << nick;
+  }
+  EXPECT_TRUE(server_->running()) << "the server stopped at the end of its input";
+  const std::string out = server_->output();
+  EXPECT_NE(out.find("announced to 2 games: \"Fireworks at nine\""), std::string::npos) << out;
+  EXPECT_NE(out.find("announced to 2 games: \"" + cut + "\""), std::string::npos) << out;
+  EXPECT_EQ(server_->stop(), 0) << out;
+}

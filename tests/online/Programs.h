@@ -47,27 +47,40 @@ inline bool waitUntil(const std::function<bool()>& done, double seconds = kGuard
 }
 
 // A program run with its stdout and stderr in one file; killed if the test
-// leaves it running.
+// leaves it running. Its standard input is empty (/dev/null), or with
+// Input::Pipe a pipe the test writes to (type, endInput).
 class Program {
  public:
-  Program(const std::string& binary, const std::vector<std::string>& args, fs::path output)
+  enum class Input { None, Pipe };
+
+  Program(const std::string& binary, const std::vector<std::string>& args, fs::path output, Input input = Input::None)
       : output_(std::move(output)) {
     std::vector<std::string> argv{binary};
     argv.insert(argv.end(), args.begin(), args.end());
+    int in[2] = {-1, -1};
+    // Close-on-exec, so programs started later do not hold the write end open.
+    if (input == Input::Pipe && ::pipe2(in, O_CLOEXEC) != 0) in[0] = in[1] = -1;
     pid_ = ::fork();
     if (pid_ == 0) {
       const int fd = ::open(output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       ::dup2(fd, STDOUT_FILENO);
       ::dup2(fd, STDERR_FILENO);
       ::close(fd);
+      const int stdinFd = in[0] >= 0 ? in[0] : ::open("/dev/null", O_RDONLY);
+      ::dup2(stdinFd, STDIN_FILENO);
+      ::close(stdinFd);
+      if (in[1] >= 0) ::close(in[1]);
       std::vector<char*> raw;
       for (std::string& a : argv) raw.push_back(a.data());
       raw.push_back(nullptr);
       ::execv(binary.c_str(), raw.data());
       ::_exit(127);
     }
+    if (in[0] >= 0) ::close(in[0]);
+    input_ = in[1];
   }
   ~Program() {
+    endInput();
     if (running()) {
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
@@ -96,8 +109,19 @@ class Program {
   }
   std::string output() const { return slurp(output_); }
 
+  // Writes to the program's standard input (Input::Pipe); false when it cannot.
+  bool type(const std::string& bytes) {
+    ::signal(SIGPIPE, SIG_IGN);  // a program that has gone fails the write instead
+    return input_ >= 0 && ::write(input_, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+  }
+  void endInput() {
+    if (input_ >= 0) ::close(input_);
+    input_ = -1;
+  }
+
  private:
   fs::path output_;
+  int input_ = -1;
   pid_t pid_ = -1;
   bool exited_ = false;
   int code_ = -1;
@@ -136,14 +160,14 @@ inline std::string errorsIn(const Lines& t) {
 // `dir`, for several servers.
 inline std::string startRoomServer(const fs::path& dir, std::unique_ptr<Program>& server,
                                    const std::string& config = "", const std::vector<std::string>& extra = {},
-                                   const std::string& name = "server") {
+                                   const std::string& name = "server", Program::Input input = Program::Input::None) {
   std::vector<std::string> args{"--port", "0", "--bind", "127.0.0.1"};
   if (!config.empty()) {
     std::ofstream(dir / (name + ".json")) << config;
     args.insert(args.end(), {"--config", (dir / (name + ".json")).string()});
   }
   args.insert(args.end(), extra.begin(), extra.end());
-  server = std::make_unique<Program>(FW_SERVER_PROGRAM, args, dir / (name + ".out"));
+  server = std::make_unique<Program>(FW_SERVER_PROGRAM, args, dir / (name + ".out"), input);
   std::string address;
   waitUntil(
       [&] {
