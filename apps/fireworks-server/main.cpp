@@ -56,7 +56,8 @@ constexpr const char* kUsage =
     "                    messageBurst, handshakeTimeout, silenceTimeout,\n"
     "                    batchAbovePerSecond, batchInterval, creatableTemplates,\n"
     "                    roomChangeBurst, roomChangesPerSecond,\n"
-    "                    maxConnectionsPerAddress, maxQueuedBytesPerClient\n"
+    "                    maxConnectionsPerAddress, maxQueuedBytesPerClient,\n"
+    "                    announcement\n"
     "                    (command-line options win over the file)\n"
     "  --metrics [HOST:]PORT  serve /metrics (text exposition format) and /health\n"
     "                    over HTTP (host 127.0.0.1 unless given)\n"
@@ -149,7 +150,10 @@ int parse(int argc, char** argv, Options& options) {
       options.publicAddress = value;
     } else if (arg == "--announce") {
       options.announcement = fw::service::cleanText(value, fw::service::limits::kMaxAnnouncement);
-      ok = !options.announcement->empty();
+      if (options.announcement->empty()) {
+        std::fprintf(stderr, "fireworks-server: --announce needs text (it is blank once control characters go)\n");
+        return 2;
+      }
     } else {
       std::fprintf(stderr, "fireworks-server: unknown option %s\n%s", arg.c_str(), kUsage);
       return 2;
