@@ -6,14 +6,15 @@
 //
 //   fw-village-load [--scene SampleScene] [--fireworks 50] [--seconds 10]
 //                   [--render null|offscreen] [--resolution 1280x720]
-//                   [--kinds all|shells] [--gl desktop|es] [--bloom on|off|both]
+//                   [--kinds all|shells|TEMPLATE] [--gl desktop|es] [--bloom on|off|both]
 //                   [--screenshot FILE] [--look-up DEGREES]
 //
 // With --render offscreen (needs a display: run it under xvfb-run) every
 // frame is drawn at the given resolution as the window would draw it, seen
 // by the local player from where it spawns. bench/village/compare_scenes.py
 // runs it for the village and the city in turn and prints the ratios.
-// --kinds shells lights only rockets (aerial shells). --bloom both switches
+// --kinds shells lights only rockets (aerial shells), --kinds NAME only
+// fireworks of that template (one kind's look, e.g. --kinds RoketBiru). --bloom both switches
 // the glow on and off frame by frame and reports each half's frame times
 // apart, from the same run; drawn frames then wait for the GPU (the frame is
 // read back) so the times hold what the GPU did. --screenshot writes the
@@ -91,7 +92,7 @@ bool parse(int argc, char** argv, Options& o) {
       o.render = v;
     } else if (a == "--resolution") {
       o.resolution = v;
-    } else if (a == "--kinds" && (v == "all" || v == "shells")) {
+    } else if (a == "--kinds" && !v.empty()) {
       o.kinds = v;
     } else if (a == "--gl" && (v == "desktop" || v == "es")) {
       o.gl = v;
@@ -112,8 +113,10 @@ bool parse(int argc, char** argv, Options& o) {
 const char* const kKinds[] = {
     "petasandefaultVariant", "fireworklemparVariant", "petasanasapbiruVariant", "PetasanRenteng", "RoketMerah",
     "RoketPasKembang",       "RoketPelangi",          "RoketBeracap",           "RoketBomBanyak"};
-// The rockets among them: shells that climb and burst.
-const char* const kShells[] = {"RoketMerah", "RoketPasKembang", "RoketPelangi", "RoketBeracap", "RoketBomBanyak"};
+// Every rocket kind: shells that climb and burst, ten of them each a kind of its own.
+const char* const kShells[] = {"RoketMerah",  "RoketPasKembang", "RoketPelangi", "RoketBeracap", "RoketBomBanyak",
+                               "RoketBiru",   "RoketHijau",      "RoketEmas",    "RoketPerak",   "RoketUngu",
+                               "RoketGanda",  "RoketKrisan",     "RoketRaksasa"};
 
 struct Series {
   std::vector<double> cpu, wall;
@@ -127,7 +130,7 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, o)) {
     std::fprintf(stderr,
                  "usage: fw-village-load [--scene NAME] [--fireworks N] [--seconds S] [--render null|offscreen] "
-                 "[--resolution WxH] [--kinds all|shells] [--gl desktop|es] [--bloom on|off|both] "
+                 "[--resolution WxH] [--kinds all|shells|TEMPLATE] [--gl desktop|es] [--bloom on|off|both] "
                  "[--screenshot FILE] [--look-up DEGREES]\n");
     return 2;
   }
@@ -158,8 +161,9 @@ int main(int argc, char** argv) {
   for (int i = 0; i < o.fireworks; ++i) {
     const float a = 6.2831853f * float(i) / float(std::max(1, o.fireworks));
     const float r = 3.0f + float(i % 3);
-    const char* kind =
-        o.kinds == "shells" ? kShells[size_t(i) % std::size(kShells)] : kKinds[size_t(i) % std::size(kKinds)];
+    const char* kind = o.kinds == "shells" ? kShells[size_t(i) % std::size(kShells)]
+                       : o.kinds == "all"  ? kKinds[size_t(i) % std::size(kKinds)]
+                                           : o.kinds.c_str();
     const fw::Vec3 at(std::cos(a) * r, 0.3f, 6 + std::sin(a) * r);
     const fw::Quat up = fw::eulerToRotation(fw::Vec3(-90, 0, 0));
     // Each player lights the crossette rocket on their own; the rest are networked.

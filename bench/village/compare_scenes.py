@@ -35,7 +35,7 @@ FIGURES = [
 
 def run_once(program, scene, args):
     cmd = ["/usr/bin/time", "-v", str(program), "--scene", scene, "--seconds", str(args.seconds),
-           "--fireworks", str(args.fireworks), "--render", args.render, "--resolution", args.resolution]
+           "--fireworks", str(args.fireworks), "--kinds", args.kinds, "--render", args.render, "--resolution", args.resolution]
     done = subprocess.run(cmd, capture_output=True, text=True)
     text = done.stdout + done.stderr
     if done.returncode != 0:
@@ -55,6 +55,7 @@ def main():
     ap.add_argument("--rounds", type=int, default=2)
     ap.add_argument("--seconds", type=float, default=10)
     ap.add_argument("--fireworks", type=int, default=50)
+    ap.add_argument("--kinds", default="all", help="all, shells or one template's name")
     ap.add_argument("--render", default="null")
     ap.add_argument("--resolution", default="1280x720")
     ap.add_argument("--scenes", default="SampleScene,Kota", help="the baseline first")
@@ -65,8 +66,8 @@ def main():
     for _ in range(args.rounds):
         for s in scenes:
             runs[s].append(run_once(program, s, args))
-    print("%d fireworks, render %s %s, %d rounds of %g s" % (args.fireworks, args.render, args.resolution,
-                                                             args.rounds, args.seconds))
+    print("%d fireworks (%s), render %s %s, %d rounds of %g s" % (args.fireworks, args.kinds, args.render,
+                                                                  args.resolution, args.rounds, args.seconds))
     print("%-20s" % "" + "".join("%14s" % s for s in scenes) + "%10s" % "ratio")
     base = scenes[0]
     for name, _ in FIGURES:
