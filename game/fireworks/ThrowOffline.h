@@ -1,30 +1,21 @@
 /*
  * ThrowGrenade for play without a room: while its owner holds "Fire", makes
  * a plain local copy of `grenade` at this object's position and rotation, at
- * most once per `fireRate` seconds; no other peer sees it.
+ * most once per `fireRate` seconds; no other peer sees it. It is a
+ * ThrowGrenade, so an item's pick-up enables it as its throw component.
  *
  *   {"type": "ThrowOffline", "enabled": false, "fireRate": 0.5, "grenade": "petasandefaultVariant"}
  */
 #pragma once
 
-#include "engine/core/Component.h"
-#include "engine/core/Reflection.h"
+#include "game/fireworks/ThrowGrenade.h"
 
 namespace fw {
 
-class NetworkingView;
-
-class ThrowOffline : public Component {
+class ThrowOffline : public ThrowGrenade {
  public:
-  float fireRate = 0.5f;
-  float nextFire = 1;
-  float throwSpeed = 0;  // not consulted
-  Ref<NetworkingView> view;
-  TemplateRef grenade;
-
   static void describe(TypeBuilder<ThrowOffline>& t);
 
-  void onFirstFrame() override;
   void onFrame() override;
 };
 

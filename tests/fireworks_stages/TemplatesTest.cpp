@@ -6,11 +6,15 @@
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "game/fireworks/BeracapPetasanRoket.h"
+#include "engine/particles/ParticleEmitter.h"
 #include "game/fireworks/FireworksParticleSoundSystem.h"
+#include "game/fireworks/FusedFirework.h"
+#include "game/fireworks/FuseSparks.h"
 #include "game/fireworks/HideFireworks.h"
 #include "game/fireworks/PetasanRoket.h"
 #include "game/fireworks/PetasanRoketPas.h"
 #include "game/fireworks/ThrowGrenade.h"
+#include "game/fireworks/ThrowOffline.h"
 #include "game/fireworks/petasanberacap.h"
 #include "service/engine/NetworkingService.h"
 #include "tests/fireworks_stages/OfflineShow.h"
@@ -154,11 +158,49 @@ TEST(FireworkTemplates, StashAndCallingEffectsRemoveThemselves) {
   }
 }
 
+TEST(FireworkTemplates, EveryFuseBurnsTheSharedSparksFromIgnitionUntilItIsSpent) {
+  // A firecracker (its fuse burns until it bangs), a rocket (until it
+  // launches) and the chain (until it jumps).
+  const struct {
+    std::string name;
+    double burns;  // seconds from ignition to the end of the fuse
+  } cases[] = {{"petasandefaultVariant", 2.5}, {"RoketMerah", 1.5}, {"PetasanRenteng", 1.5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Show show;
+    World& w = *show.world;
+    World::Scope scope(w);
+    SceneObject* fw = NetworkingService::of(w).instantiate(c.name, Vec3(0, 0.5f, 0), identityRotation());
+    ASSERT_NE(fw, nullptr);
+    for (int i = 0; i < 10; ++i) w.step(kFrame);
+    FusedFirework* firework = fw->getComponent<FusedFirework>();
+    ASSERT_NE(firework, nullptr);
+    ASSERT_TRUE(firework->sumbumenyala);
+    const FuseSparks* fuse = firework->sumbumenyala->getComponent<FuseSparks>();
+    ASSERT_NE(fuse, nullptr) << "the fuse object burns the shared effect";
+    EXPECT_EQ(fuse->sparks(), nullptr) << "nothing burns before it is lit";
+    SceneObject& flame = w.createObject("Flame");
+    flame.setTag("tebakanbakar");
+    firework->onParticleHit(flame);
+    for (int i = 0; i < 10; ++i) w.step(kFrame);
+    ASSERT_NE(fuse->sparks(), nullptr);
+    EXPECT_EQ(fuse->sparks()->name(), "SumbuPercikan(Clone)");
+    EXPECT_EQ(fuse->sparks()->transform().parent(), &firework->sumbumenyala->transform());
+    const ParticleEmitter* sparks = fuse->sparks()->getComponent<ParticleEmitter>();
+    ASSERT_NE(sparks, nullptr);
+    EXPECT_GT(sparks->count(), 0) << "it sparks";
+    for (int i = 0; i < int(c.burns / kFrame) + 5; ++i) w.step(kFrame);
+    EXPECT_EQ(w.findByName("SumbuPercikan(Clone)"), nullptr) << "the sparks go out with the fuse";
+    EXPECT_EQ(show.errors(), "");
+  }
+}
+
 TEST(FireworkTemplates, ItemsHandOutTheirRockets) {
   const std::vector<std::pair<std::string, std::string>> items = {{"ItemRoketMerah", "RoketMerah"},
                                                                   {"ItemRoketPelangi", "RoketPelangi"},
                                                                   {"ItemRoketPasKembang", "RoketPasKembang"},
-                                                                  {"ItemPetasanRenteng", "PetasanRenteng"}};
+                                                                  {"ItemPetasanRenteng", "PetasanRenteng"},
+                                                                  {"ItemRoketBeracap", "RoketBeracap"}};
   Show show;
   World::Scope scope(*show.world);
   for (const auto& [item, thrown] : items) {
@@ -168,6 +210,8 @@ TEST(FireworkTemplates, ItemsHandOutTheirRockets) {
     ThrowGrenade* t = tpl->roots.front()->getComponent<ThrowGrenade>();
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->grenade.name(), thrown);
+    // The rocket without a networking view is set down as a local copy.
+    EXPECT_EQ(dynamic_cast<ThrowOffline*>(t) != nullptr, thrown == "RoketBeracap");
     EXPECT_NE(tpl->roots.front()->getComponent<HideFireworks>(), nullptr);
   }
 }

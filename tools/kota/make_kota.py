@@ -828,6 +828,8 @@ def city():
 ITEM_SET = ["ItemPetasan", "ItemPetasan", "ItemPetasanAsapBiru", "ItemPetasanBanting", "ItemFireworkLempar",
             "ItemPetasanRenteng", "ItemRoketMerah", "ItemRoketPasKembang", "ItemRoketPelangi", "GasLighter",
             "GasLighter"]
+MORE_KINDS = ["ItemRoketBiru", "ItemRoketHijau", "ItemRoketEmas", "ItemRoketPerak", "ItemRoketUngu",
+              "ItemRoketGanda", "ItemRoketBomBanyak", "ItemRoketBeracap"]
 # Where each item of a set lies, from the set's middle (x across, z away from the square's middle).
 SET_LAYOUT = [(1.5, 0), (2.1, 0.3), (-1.5, 0.2), (-2.2, -0.2), (0.6, 1.0), (3.0, 3.0), (-3.0, 3.0), (-3.6, 3.5),
               (-2.6, 4.0), (0, -0.5), (0.8, -0.6)]
@@ -839,12 +841,21 @@ def play():
     templates, positions, rotations = [], [], []
     for (sx, sz, yaw) in [(0, -8, 0), (9, 0, 90), (-9, 0, -90), (0, 9, 180)]:
         a = math.radians(yaw)
-        for name, (lx, lz) in zip(ITEM_SET, SET_LAYOUT):
+        for k, (name, (lx, lz)) in enumerate(zip(ITEM_SET, SET_LAYOUT)):
+            if sx or sz != -8:
+                # The items' first-frame drop flings them ~3 m along the spawned
+                # player's view (+z), the lighter ~1 m: in the turned sets the
+                # first lighter would land on the big cracker, so it lies further in.
+                lz = -1.2 if k == 9 else lz
             # Turn the layout so "away" points out from the middle.
             wx = sx + lx * math.cos(a) - (-lz) * math.sin(a)
             wz = sz + lx * math.sin(a) + (-lz) * math.cos(a)
             templates.append(name)
             positions.append(r3([wx, y + (0.06 if name == "GasLighter" else 0.3), wz]))
+    # One item of every kind the sets lack, in a row across the square beyond the first set.
+    for k, name in enumerate(MORE_KINDS):
+        templates.append(name)
+        positions.append(r3([-4.2 + 1.2 * k, y + 0.3, -4.5]))
     add(obj("CallSpot", [-7, y + 0.3, -15], None, None, [
         part("Pad", [0, -0.28, 0], cyl(0.5, 0.04, 20), MARKER),
         obj("Marker", [0, 1.2, 0], [180, 0, 0],

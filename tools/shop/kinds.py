@@ -37,7 +37,9 @@ BUTTONS = [
 ]
 
 # Rockets the game had without an item to take them from, and the two big
-# shells added here: (item, rocket template, box colour).
+# shells added here: (item, rocket template, box colour). A rocket without a
+# networking view (RoketBeracap) is set down as a local copy: each player
+# sees only their own.
 ROCKET_ITEMS = [
     ("ItemRoketBiru", "RoketBiru", "#20304a"),
     ("ItemRoketHijau", "RoketHijau", "#203a28"),
@@ -46,6 +48,7 @@ ROCKET_ITEMS = [
     ("ItemRoketUngu", "RoketUngu", "#302040"),
     ("ItemRoketGanda", "RoketGanda", "#402020"),
     ("ItemRoketBomBanyak", "RoketBomBanyak", "#282828"),
+    ("ItemRoketBeracap", "RoketBeracap", "#3a2030"),
     ("ItemRoketRaksasa", "RoketRaksasa", "#5a4010"),
     ("ItemRoketKrisan", "RoketKrisan", "#401838"),
 ]

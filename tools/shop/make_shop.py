@@ -71,16 +71,22 @@ def rocket_item(item, rocket, box):
     root = kinds.rename(copy.deepcopy(base["objects"][0]), "ItemRoketMerah", item)
     _, r = load(rocket) if (TEMPLATES / (rocket + ".json")).exists() and rocket not in BIG else (None, None)
     body, nose = (BIG[rocket][0], BIG[rocket][1]) if rocket in BIG else (
-        colour_of(r["objects"][0], "Badan"), colour_of(r["objects"][0], "Kepala"))
-    component(root, "ThrowGrenade")["grenade"] = rocket
+        colour_of(r["objects"][0], "Badan"),
+        colour_of(r["objects"][0], "Kepala" if find(r["objects"][0], "Kepala") else "Pita"))
+    throw = component(root, "ThrowGrenade")
+    throw["grenade"] = rocket
+    local = r is not None and not any(c["type"] == "NetworkingView" for c in r["objects"][0]["components"])
+    if local:
+        throw["type"] = "ThrowOffline"
     set_colour(root, "Kotak", box)
     set_colour(root, "Tutup", nose)
     for k in range(3):
         set_colour(root, "Roket%d" % k, body)
         set_colour(root, "Ujung%d" % k, nose)
     header = comment("A bundle of %s rockets (%s). Pick it up with \"Equip\"; holding \"Fire\" sets down a rocket\n"
-                     "every second, standing on its fins on the ground below the hand; light it with the lighter."
-                     % (rocket[5:].lower() or rocket, rocket)) + MADE
+                     "every second, standing on its fins on the ground below the hand; light it with the lighter.%s"
+                     % (rocket[5:].lower() or rocket, rocket,
+                        "\nEach rocket is a local copy that only this player sees and bursts." if local else "")) + MADE
     return header, {"objects": [root]}
 
 
