@@ -1,6 +1,9 @@
 #include "game/net/AnnouncementBoard.h"
 
+#include <algorithm>
+
 #include "engine/core/World.h"
+#include "engine/render/Font.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/Utf8.h"
 #include "packages/messaging/Messaging.h"
@@ -16,6 +19,18 @@ namespace {
 constexpr float kDesignWidth = 1280;
 constexpr float kDesignHeight = 720;
 constexpr Rect kBand{340, 108, 600, 96};
+constexpr int kFontSize = 20;
+constexpr float kPadding = 8;
+
+// As tall as the text's lines need, so a short line covers little of the
+// menus beneath; the whole band when the font is not there to ask.
+float bandHeight(const std::string& text) {
+  const auto& font = Font::defaultFont();
+  if (!font) return kBand.height;
+  const auto lines = font->wrapLines(text, kFontSize, kBand.width - 2 * kPadding);
+  const float needed = float(std::max<size_t>(1, lines.size())) * font->lineHeight(kFontSize) + 2 * kPadding;
+  return std::min(kBand.height, needed);
+}
 }  // namespace
 
 AnnouncementBoard& AnnouncementBoard::install(World& world) {
@@ -31,7 +46,7 @@ void AnnouncementBoard::onCreate() {
   subscription_ = Messaging::of(world()).subscribeMessages([this](const PushMessage& m) { show(m); });
   style_.normal.textColor = Color{1.0f, 0.93f, 0.7f, 1};
   style_.normal.background = Color{0.12f, 0.14f, 0.3f, 0.7f};
-  style_.fontSize = 20;
+  style_.fontSize = kFontSize;
   style_.alignment = TextAnchor::MiddleCenter;
   style_.wordWrap = true;
   style_.richText = false;
@@ -48,6 +63,7 @@ void AnnouncementBoard::onAnnouncement(const std::string& from, const std::strin
 void AnnouncementBoard::show(const PushMessage& message) {
   Line line{utf8::prefix(utf8::sanitizeTyped(message.text), kMaxShownCharacters), kShowSeconds};
   if (line.text.empty()) return;
+  line.height = bandHeight(line.text);
   // Older lines waiting their turn make room; the one on screen stays.
   while (lines_.size() > kMaxWaiting) lines_.erase(lines_.begin() + 1);
   lines_.push_back(std::move(line));
@@ -64,7 +80,8 @@ void AnnouncementBoard::onGui() {
   if (lines_.empty()) return;
   const Vec2 screen = Gui::screenSize();
   Gui::setMatrix(glm::scale(Mat4(1), Vec3(screen.x / kDesignWidth, screen.y / kDesignHeight, 1)));
-  Gui::box(kBand, lines_.front().text, style_);
+  const Line& line = lines_.front();
+  Gui::box({kBand.x, kBand.y, kBand.width, line.height}, line.text, style_);
 }
 
 }  // namespace fw

@@ -55,7 +55,8 @@ class AnnouncementBoard : public Component, public ServiceReceiver {
 
   struct Line {
     std::string text;
-    float timer = 0;  // seconds left on screen once it is at the front
+    float timer = 0;   // seconds left on screen once it is at the front
+    float height = 0;  // of the band, in the GUI's design space
   };
   std::deque<Line> lines_;
   uint64_t subscription_ = 0;

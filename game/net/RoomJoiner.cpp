@@ -1,6 +1,7 @@
 #include "game/net/RoomJoiner.h"
 
 #include "engine/core/World.h"
+#include "packages/loading/LoadingScreen.h"
 #include "packages/messaging/Messaging.h"
 
 namespace fw {
@@ -67,7 +68,12 @@ void RoomJoiner::onJoinedRoom() {
   world().log().info("online: joined room \"" + room_ + "\" on " + serverName() + " as actor " +
                      std::to_string(me ? me->actorNumber() : 0) + " \"" + net.nickName() + "\"");
   Messaging::of(world()).logEvent("room_joined", {{"room", room_}});
-  net.loadScene(scene_);
+  // Behind the loading screen, as a join from the lobby is; a game started
+  // with --join has no scene that holds one yet.
+  if (world().findFirst<LoadingScreen>())
+    loadSceneBehindLoadingScreen(world(), scene_);
+  else
+    loadSceneBehindOverlay(world(), scene_, kLoadingOverlay);
 }
 
 void RoomJoiner::onLeftRoom() {

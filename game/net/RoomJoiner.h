@@ -2,8 +2,8 @@
  * Takes the game online into one named room without the lobby screens, for
  * `fireworks --join ROOM`: connect with the stored service settings (or the
  * --server given), join the lobby, set the nick name, join the room or create
- * it when there is none, and load the game scene through the service once
- * the room is joined.
+ * it when there is none, and load the game scene behind the loading screen
+ * once the room is joined, as a join from the lobby does.
  *
  *   RoomJoiner& joiner = world.createObject("RoomJoiner").addComponent<RoomJoiner>();
  *   joiner.start("Evening", "Player", "SampleScene");
@@ -53,6 +53,8 @@ class RoomJoiner : public Component, public ServiceReceiver {
   // Another player may create or empty the room between our join and our
   // create; a few rounds settle that, more mean something else is wrong.
   static constexpr int kMaxRounds = 4;
+  // The loading screen's overlay template, as the main menu's is.
+  static constexpr const char* kLoadingOverlay = "LoadingScreen";
 
   std::string room_;
   std::string nickName_;

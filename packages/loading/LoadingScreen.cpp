@@ -14,21 +14,44 @@ namespace fw {
 FW_REGISTER_TYPE(LoadingScreen);
 FW_REGISTER_TYPE(LoadingProgress);
 
+namespace {
+
+bool loadRunning(World& world) {
+  const LoadingProgress* busy = world.findFirst<LoadingProgress>();
+  return busy && busy->running();
+}
+
+// The overlay's copy, kept through the scene change, starts the load.
+void beginBehind(World& world, SceneObject& copy, const std::string& overlayName, const std::string& scene) {
+  world.keepAcrossSceneLoads(copy);
+  LoadingProgress* progress = copy.getComponent<LoadingProgress>();
+  if (!progress) {
+    world.log().error("LoadingScreen: the overlay \"" + overlayName + "\" has no LoadingProgress");
+    world.destroy(copy);
+    return;
+  }
+  progress->begin(scene);
+}
+
+}  // namespace
+
 void LoadingScreen::LoadScene(const std::string& name) {
-  if (LoadingProgress* busy = world().findFirst<LoadingProgress>(); busy && busy->running()) return;
+  if (loadRunning(world())) return;
   if (!overlay) {
     world().log().error("LoadingScreen on " + object().name() + ": no overlay template set");
     return;
   }
-  SceneObject& copy = world().instantiate(overlay);
-  world().keepAcrossSceneLoads(copy);
-  LoadingProgress* progress = copy.getComponent<LoadingProgress>();
-  if (!progress) {
-    world().log().error("LoadingScreen: the overlay \"" + overlay.name() + "\" has no LoadingProgress");
-    world().destroy(copy);
+  beginBehind(world(), world().instantiate(overlay), overlay.name(), name);
+}
+
+void loadSceneBehindOverlay(World& world, const std::string& name, const std::string& overlayName) {
+  if (loadRunning(world)) return;
+  if (!world.content().hasTemplate(overlayName)) {
+    world.log().error("LoadingScreen: no overlay template \"" + overlayName + "\"");
+    NetworkingService::of(world).loadScene(name);
     return;
   }
-  progress->begin(name);
+  beginBehind(world, world.instantiate(overlayName), overlayName, name);
 }
 
 void loadSceneBehindLoadingScreen(World& world, const std::string& name) {

@@ -5,12 +5,13 @@
  * change), which draws its panel first, then reads the scene, uploads what
  * it draws and copies its objects, a few milliseconds of work a frame, so the
  * window keeps drawing and the bar moves with the work; then it fills the
- * bar and goes. A room's arrivals wait until the new scene is in place. Each load ends with a "loading" trace event (scene, frames,
- * longest_ms: the longest frame while it ran).
+ * bar and goes. A room's arrivals wait until the new scene is in place. Each load ends with a "loading" trace event
+ * (scene, frames, longest_ms: the longest frame while it ran).
  *
  *   {"type": "LoadingScreen", "overlay": "LoadingScreen"}
  *   lsm->LoadScene("MainMenu");
  *   loadSceneBehindLoadingScreen(world(), "Kota");   // whichever screen the scene has
+ *   loadSceneBehindOverlay(world(), "Kota", "LoadingScreen");  // no scene yet
  */
 #pragma once
 
@@ -35,6 +36,11 @@ class LoadingScreen : public Component {
 // Loads a scene behind the loaded scene's loading screen when it has one,
 // else at once through the networking service.
 void loadSceneBehindLoadingScreen(World& world, const std::string& name);
+// Loads a scene behind a copy of the overlay template named `overlayName`,
+// where no loaded scene has a loading screen (a game that joins a room as it
+// starts); at once, with an error line, when there is no such template. A
+// call while a load runs is ignored.
+void loadSceneBehindOverlay(World& world, const std::string& name, const std::string& overlayName);
 
 // The overlay's own part: the bar and the load it shows.
 class LoadingProgress : public Component {

@@ -121,7 +121,8 @@ std::pair<bool, std::string> MetricsEndpoint::health() const {
   const bool live = publishedAt_ >= 0 && clockSeconds() - publishedAt_ < kStalledAfter;
   std::string text = live ? "ok\n" : publishedAt_ < 0 ? "starting\n" : "stalled\n";
   if (directory_ == DirectoryHealth::Reachable) text += "directory: reachable\n";
-  if (directory_ == DirectoryHealth::Unreachable) text += "directory: unreachable; serving this process's rooms alone\n";
+  if (directory_ == DirectoryHealth::Unreachable)
+    text += "directory: unreachable; serving this process's rooms alone\n";
   return {live, text};
 }
 
@@ -135,8 +136,7 @@ std::string MetricsEndpoint::render(const ServerStats& s, const TrafficRates& ra
   page.single("bytes_in_total", "counter", "Bytes of the messages received.", count(s.bytesIn));
   page.single("bytes_out_total", "counter", "Bytes of the datagrams sent.", count(s.bytesOut));
   page.single("packets_out_total", "counter", "Datagrams sent (batches and lone messages).", count(s.packetsOut));
-  page.single("messages_in_per_second", "gauge", "Messages received a second, over the last window.",
-              rates.messagesIn);
+  page.single("messages_in_per_second", "gauge", "Messages received a second, over the last window.", rates.messagesIn);
   page.single("messages_out_per_second", "gauge", "Messages sent a second, over the last window.", rates.messagesOut);
   page.single("bytes_in_per_second", "gauge", "Bytes received a second, over the last window.", rates.bytesIn);
   page.single("bytes_out_per_second", "gauge", "Bytes sent a second, over the last window.", rates.bytesOut);
@@ -151,6 +151,8 @@ std::string MetricsEndpoint::render(const ServerStats& s, const TrafficRates& ra
   page.single("relayed_total", "counter", "Client messages passed on to a room.", count(s.relayed));
   page.single("cut_off_slow_total", "counter", "Clients cut off for letting too much pile up.", count(s.cutOffSlow));
   page.single("hand_overs_total", "counter", "Joins sent on to the process holding the room.", count(s.handOvers));
+  page.single("announcements_total", "counter", "Copies of the operator's announcements sent to games.",
+              count(s.announcements));
   page.metric("relay_latency_seconds", "histogram",
               "Time a relayed message spends in the server's pass, from arrival to its copies being sent.");
   std::uint64_t cumulative = 0;

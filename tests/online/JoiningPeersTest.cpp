@@ -16,6 +16,7 @@
 #include "game/net/OnlinePlay.h"
 #include "game/net/RoomJoiner.h"
 #include "game/player/Controller.h"
+#include "packages/loading/LoadingScreen.h"
 #include "service/client/RoomClient.h"
 #include "service/engine/NetworkingService.h"
 #include "service/engine/NetworkingView.h"
@@ -154,6 +155,39 @@ TEST_F(JoiningPeers, TwoPeersStartingTogetherShareOneRoomAndSeeEachOther) {
   const int creators = int(linesOf(ann.trace, "service", "event", "created_room").size() +
                            linesOf(bob.trace, "service", "event", "created_room").size());
   EXPECT_EQ(creators, 1);
+}
+
+// As a join from the lobby: the room's scene comes behind the loading
+// screen, whose bar fills while the scene is built, and the room's arrivals
+// land in it.
+TEST_F(JoiningPeers, TheRoomsSceneLoadsBehindTheLoadingScreen) {
+  startServer();
+  Peer& p = join("Solo");
+  World::Scope scope(*p.world);
+  float highest = 0;
+  bool seenDuringLoad = false;
+  for (int i = 0; i < 400 && linesOf(p.trace, "loading").empty(); ++i) {
+    step(kFrame);
+    if (const LoadingProgress* bar = p.world->findFirst<LoadingProgress>()) {
+      highest = std::max(highest, bar->progress());
+      seenDuringLoad = seenDuringLoad || p.world->sceneName().empty();
+    }
+  }
+  const Lines loads = linesOf(p.trace, "loading");
+  ASSERT_EQ(loads.size(), 1u) << p.errorText();
+  EXPECT_EQ(loads[0]["scene"], "SampleScene");
+  EXPECT_GT(loads[0]["frames"].get<int>(), 1) << "built over several frames, not at once";
+  EXPECT_TRUE(seenDuringLoad) << "the panel was up before the scene was there";
+  EXPECT_EQ(highest, 1.0f);
+  const int joined =
+      indexOf(p.trace, [](const auto& l) { return l["ev"] == "service" && l["event"] == "joined_room"; });
+  const int loaded = indexOf(p.trace, [](const auto& l) { return l["ev"] == "scene_loaded"; });
+  ASSERT_GE(joined, 0);
+  EXPECT_GT(loaded, joined);
+  step(0.5);
+  EXPECT_EQ(p.world->findFirst<LoadingProgress>(), nullptr) << "the panel has gone";
+  EXPECT_EQ(p.world->findAll<Controller>().size(), 1u);
+  EXPECT_EQ(p.errors(), 0) << p.errorText();
 }
 
 TEST_F(JoiningPeers, APlayerAloneInTheRoomStaysConnected) {
