@@ -115,8 +115,11 @@ VoiceMix AudioSystem::mixFor(const AudioSource& s, float volumeScale, bool loop)
   }
   const float gain =
       s.mute ? 0.0f : std::clamp(s.volume, 0.0f, 1.0f) * volumeScale * channelVolumes_[size_t(s.channel)];
-  return spatialize(s.spatialSettings(), gain, s.pitch, loop, s.transform().position(), s.velocity_,
-                    listener ? &pose : nullptr);
+  // The world's sounds run at the game clock's speed (slow motion lowers
+  // them with it); music keeps to the wall clock.
+  const float clock = s.channel == AudioChannel::Effects ? float(world_.time().timeScale()) : 1.0f;
+  return spatialize(s.spatialSettings(), gain, s.pitch * std::max(clock, 0.01f), loop, s.transform().position(),
+                    s.velocity_, listener ? &pose : nullptr);
 }
 
 void AudioSystem::refreshListener(double dt) {

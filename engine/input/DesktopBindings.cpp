@@ -54,6 +54,7 @@ DesktopBindings DesktopBindings::defaults() {
   bind("Tab", "PlayerList");
   bind("T", "chatType");
   bind("Return", "enterchat");
+  bind("M", "SlowMotion");
   b.joystick.up = {"w", "up"};
   b.joystick.down = {"s", "down"};
   b.joystick.left = {"a", "left"};

@@ -68,6 +68,24 @@ TEST_F(Sources, PitchChangesHowLongAClipLasts) {
   }
 }
 
+TEST_F(Sources, TheWorldsSoundsFollowTheGameClockAndMusicDoesNot) {
+  world.setTimeScale(0.25);
+  auto& effect = source("Burst");
+  effect.clip = test::tone(1.0);
+  auto& music = source("Music");
+  music.clip = test::tone(1.0);
+  music.channel = AudioChannel::Music;
+  effect.play();
+  music.play();
+  run(1.1);
+  EXPECT_FALSE(music.isPlaying()) << "a second of music lasts a second";
+  ASSERT_TRUE(effect.isPlaying());
+  EXPECT_NEAR(effect.time(), 1.1 * 0.25, 0.02) << "a quarter of the way at a quarter speed";
+  world.setTimeScale(1);
+  run(0.8);
+  EXPECT_FALSE(effect.isPlaying()) << "back to full speed for the rest";
+}
+
 TEST_F(Sources, PlaybackPositionCanBeSetWhilePlayingOrBeforePlay) {
   auto& s = source();
   s.clip = test::tone(2.0);

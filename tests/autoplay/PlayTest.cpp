@@ -258,6 +258,27 @@ TEST_F(PlayTest, TheShopHandsOutABoxInFrontOfThePlayerWhoPicksItUpThrowsLightsAn
   EXPECT_NEAR(meteorBurst - meteorCalled, 9.2, 0.05) << "the meteor the host called";
 }
 
+TEST_F(PlayTest, SlowMotionStepsTheClockToAHalfAQuarterAndBackThroughTheButtonAndItsKey) {
+  const std::string scenario = std::string(FW_SOURCE_DIR) + "/tests/autoplay/slow_motion.json";
+  ASSERT_EQ(run("--headless --fast --offline --scene SampleScene --seconds 30 --script " + scenario + " --trace " +
+                (dir / "slow.jsonl").string()),
+            0)
+      << read("err.txt");
+  std::vector<double> speeds;
+  std::map<double, uint64_t> frameAt;  // the frame of each step, by its game time
+  for (const auto& line : trace("slow.jsonl")) {
+    if (line["ev"] == "log") EXPECT_EQ(line["level"], "info") << line.dump();
+    if (line["ev"] == "step") EXPECT_TRUE(line["ok"].get<bool>()) << line.dump();
+    if (line["ev"] == "slow_motion") speeds.push_back(line["speed"]);
+    if (line["ev"] == "step") frameAt[std::round(line["t"].get<double>() * 10) / 10] = line["frame"];
+  }
+  EXPECT_EQ(speeds, (std::vector<double>{0.5, 0.25, 1}));
+  ASSERT_EQ(frameAt.size(), 4u);
+  // A game second at a quarter speed takes four times the frames of one at full speed.
+  EXPECT_NEAR(double(frameAt[2.0] - frameAt[1.0]), 4 * 60, 2);
+  EXPECT_NEAR(double(frameAt[3.0] - frameAt[2.0]), 60, 2);
+}
+
 TEST_F(PlayTest, BadScenariosAndOptionsEndTheProgramBeforeAnythingRuns) {
   std::ofstream(dir / "backwards.json") << "[\n  {\"at\": 2, \"do\": \"quit\"},\n  {\"at\": 1, \"do\": \"quit\"}\n]\n";
   std::ofstream(dir / "good.json") << "[{\"at\": 0, \"do\": \"quit\"}]";
