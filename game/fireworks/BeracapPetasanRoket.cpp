@@ -41,6 +41,7 @@ void BeracapPetasanRoket::Explodekedua() {
       "Eff_FireWorks_05_oneShot(Clone)", "Eff_FireWorks_14_oneShot(Clone)", "Eff_FireWorks_15_oneShot(Clone)",
       "Eff_FireWorks_09_oneShot(Clone)", "roketbombanyakVariant(Clone)"};
   MeshPetasan->setEnabled(false);
+  fuse_.traceBurst();
   const std::vector<Collider*> hits = fuse_.collidersAround(radius);
   SceneObject& copy = fuse_.effectCopy(explosionVFX);
   fuse_.pushBodies(hits, radius, power);

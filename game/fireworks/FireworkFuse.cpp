@@ -1,6 +1,9 @@
 #include "game/fireworks/FireworkFuse.h"
 
+#include <cmath>
+
 #include "packages/messaging/Messaging.h"
+#include "engine/core/EventTrace.h"
 #include "engine/core/World.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/physics/Collider.h"
@@ -44,11 +47,31 @@ void FireworkFuse::sendIgnition(const SceneObject& emitterObject) {
   if (flameLights(emitterObject)) (*view_)->rpc("PhotosMenyala");
 }
 
+void FireworkFuse::sendIgnition() {
+  if (!*view_) *view_ = firework_.getComponent<NetworkingView>();
+  (*view_)->rpc("PhotosMenyala");
+}
+
+namespace {
+void traceFirework(const Component& firework, const std::string& event) {
+  EventTrace& trace = firework.world().trace();
+  if (!trace.enabled()) return;
+  const Vec3 p = firework.transform().position();
+  const auto mm = [](float v) { return std::round(double(v) * 10000.0) / 10000.0; };
+  trace.emit(event, {{"id", firework.object().id()},
+                     {"name", firework.object().name()},
+                     {"position", {mm(p.x), mm(p.y), mm(p.z)}}});
+}
+}  // namespace
+
+void FireworkFuse::traceBurst() const { traceFirework(firework_, "firework_burst"); }
+
 void FireworkFuse::light(std::string_view logLine) {
   firework_.startRoutine(firstStage_);
   if (!logLine.empty()) firework_.world().log().info(std::string(logLine));
   sparks_->setActive(true);
   lit_ = true;
+  traceFirework(firework_, "firework_lit");
   Messaging::of(firework_.world()).logEvent("firework_lit", {{"firework", firework_.object().name()}});
 }
 

@@ -71,6 +71,14 @@ class FireworkFuse {
   // switches the sparks on. It does not look at the flag: every call starts
   // one more chain.
   void light(std::string_view logLine = {});
+  // Whether this firework is lit through the room ("PhotosMenyala" to all)
+  // rather than where it is touched.
+  bool throughRoom() const { return view_ != nullptr; }
+  // Sends "PhotosMenyala" to all, whatever lit it (a networked firework).
+  void sendIgnition();
+  // The burst, for the trace ("firework_burst"); every firework's burst stage
+  // calls it once.
+  void traceBurst() const;
 
   // Stages.
   // The body of a named stage routine: waits `seconds` of game time, then

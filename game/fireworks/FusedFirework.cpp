@@ -10,4 +10,10 @@ void FusedFirework::describe(TypeBuilder<FusedFirework>& t) {
       .field("sumbumenyala", &FusedFirework::sumbumenyala);
 }
 
+void FusedFirework::catchFire(bool decides) {
+  if (alreadymenyala) return;
+  if (!fuse_.throughRoom()) return lightHere();
+  if (decides) fuse_.sendIgnition();
+}
+
 }  // namespace fw

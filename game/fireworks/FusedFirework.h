@@ -29,11 +29,20 @@ class FusedFirework : public Component {
 
   static void describe(TypeBuilder<FusedFirework>& t);
 
+  // Lit by a burning fuse wire that reaches it. `decides`: this peer decides
+  // the room's ignitions (the wire's owner): a firework lit through the room
+  // is lit by its own "PhotosMenyala" from that peer alone, a local one on
+  // every peer the wire reaches. A copy already lit stays as it is.
+  void catchFire(bool decides);
+
  protected:
   // `firstStage`: the routine the ignition starts; `view`: the firework's
   // view field, null for a local firework.
   explicit FusedFirework(std::string firstStage, Ref<NetworkingView>* view = nullptr)
       : fuse_(*this, std::move(firstStage), alreadymenyala, sumbumenyala, view) {}
+
+  // Lights this copy where it is, as the flame lights a local firework.
+  virtual void lightHere() { fuse_.light(); }
 
   FireworkFuse fuse_;
 };

@@ -20,6 +20,7 @@ Routine Grenade::BombTimer() {
 }
 
 void Grenade::Explode() {
+  fuse_.traceBurst();
   explodeFirework(world(), transform().position(), radius, power, explosionVFX);
   destroypetasan();
 }

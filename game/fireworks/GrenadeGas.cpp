@@ -22,14 +22,17 @@ FW_REGISTER_TYPE(GrenadeGas);
 void GrenadeGas::onFirstFrame() { part = getComponent<ParticleEmitter>(); }
 
 void GrenadeGas::onParticleHit(SceneObject& emitterObject) {
-  if (fuse_.flameLights(emitterObject)) fuse_.light("kode berhasil!!!");
+  if (fuse_.flameLights(emitterObject)) lightHere();
 }
+
+void GrenadeGas::lightHere() { fuse_.light("kode berhasil!!!"); }
 
 Routine GrenadeGas::BombTimer() {
   return fuse_.after(explosionSpeed, [this] { Explode(); });
 }
 
 void GrenadeGas::Explode() {
+  fuse_.traceBurst();
   explodeFirework(world(), transform().position(), radius, power, explosionVFX);
   // Only copies of the thrown firecrackers (those the items hand out)
   // clean themselves up; a placed original stays as a spent shell.

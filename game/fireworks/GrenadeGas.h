@@ -39,6 +39,7 @@ class GrenadeGas : public FusedFirework {
   void Explode();
 
  private:
+  void lightHere() override;
   Routine BombTimer();
 };
 

@@ -33,6 +33,7 @@ void PetasanRoket::Explodekedua() {
       "Eff_FireWorks_05_oneShot(Clone)", "Eff_FireWorks_14_oneShot(Clone)", "Eff_FireWorks_15_oneShot(Clone)",
       "Eff_FireWorks_09_oneShot(Clone)", "roketbombanyakVariant(Clone)",    "Eff_FireWorks_01_oneShot(Clone)",
       "Eff_FireWorks_02_oneShot(Clone)", "Eff_FireWorks_03_oneShot(Clone)", "Eff_FireWorks_04_oneShot(Clone)"};
+  fuse_.traceBurst();
   const std::vector<Collider*> hits = fuse_.collidersAround(radius);
   SceneObject& copy = fuse_.effectCopy(explosionVFX);
   fuse_.pushBodies(hits, radius, power);

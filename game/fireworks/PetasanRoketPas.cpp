@@ -27,6 +27,7 @@ Routine PetasanRoketPas::BombTimerkedua() {
 
 // The burst is the rocket's own effect: it shows where the rocket was.
 void PetasanRoketPas::Explodekedua() {
+  fuse_.traceBurst();
   const std::vector<Collider*> hits = fuse_.collidersAround(radius);
   explosionVFX->setActive(true);
   asaptrail->setActive(false);

@@ -27,6 +27,7 @@ Routine petasanberacap::BombTimerkedua() {
 }
 
 void petasanberacap::Explodekedua() {
+  fuse_.traceBurst();
   explosionVFX->setActive(true);
   menyala->setActive(true);
   startRoutine("BombTimerketiga");
