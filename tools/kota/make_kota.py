@@ -829,7 +829,7 @@ ITEM_SET = ["ItemPetasan", "ItemPetasan", "ItemPetasanAsapBiru", "ItemPetasanBan
             "ItemPetasanRenteng", "ItemRoketMerah", "ItemRoketPasKembang", "ItemRoketPelangi", "GasLighter",
             "GasLighter"]
 MORE_KINDS = ["ItemRoketBiru", "ItemRoketHijau", "ItemRoketEmas", "ItemRoketPerak", "ItemRoketUngu",
-              "ItemRoketGanda", "ItemRoketBomBanyak", "ItemRoketBeracap"]
+              "ItemRoketGanda", "ItemRoketBomBanyak", "ItemRoketBeracap", "ItemSumbuKabel"]
 # Where each item of a set lies, from the set's middle (x across, z away from the square's middle).
 SET_LAYOUT = [(1.5, 0), (2.1, 0.3), (-1.5, 0.2), (-2.2, -0.2), (0.6, 1.0), (3.0, 3.0), (-3.0, 3.0), (-3.6, 3.5),
               (-2.6, 4.0), (0, -0.5), (0.8, -0.6)]
