@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "packages/messaging/Messaging.h"
 #include "engine/core/EventTrace.h"
 #include "engine/core/World.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "packages/messaging/Messaging.h"
 #include "service/engine/NetworkingService.h"
 #include "service/engine/NetworkingView.h"
 
@@ -58,9 +58,9 @@ void traceFirework(const Component& firework, const std::string& event) {
   if (!trace.enabled()) return;
   const Vec3 p = firework.transform().position();
   const auto mm = [](float v) { return std::round(double(v) * 10000.0) / 10000.0; };
-  trace.emit(event, {{"id", firework.object().id()},
-                     {"name", firework.object().name()},
-                     {"position", {mm(p.x), mm(p.y), mm(p.z)}}});
+  trace.emit(
+      event,
+      {{"id", firework.object().id()}, {"name", firework.object().name()}, {"position", {mm(p.x), mm(p.y), mm(p.z)}}});
 }
 }  // namespace
 

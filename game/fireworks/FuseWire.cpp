@@ -62,7 +62,8 @@ void FuseWire::PhotosMenyala() {
   if (sparks) spark_ = &world().instantiate(sparks, start_, identityRotation());
   EventTrace& trace = world().trace();
   if (trace.enabled())
-    trace.emit("fuse_wire_lit", {{"id", object().id()}, {"from", fromView_}, {"to", toView_}, {"seconds", burnSeconds_}});
+    trace.emit("fuse_wire_lit",
+               {{"id", object().id()}, {"from", fromView_}, {"to", toView_}, {"seconds", burnSeconds_}});
 }
 
 void FuseWire::SumbuSampai() {

@@ -177,10 +177,10 @@ TEST(FuseWireAim, TheFireworkNearestTheMiddleOfTheViewWithinReach) {
     bool networked;
   };
   const std::vector<Case> cases = {
-      {{0.5f, 0, 5}, true},   // 5.7 degrees off
-      {{0.1f, 0, 8}, true},   // nearer the middle but out of reach
-      {{0, 0, -3}, true},     // behind
-      {{0.05f, 0, 3}, false}, // in the middle, but not of the room
+      {{0.5f, 0, 5}, true},    // 5.7 degrees off
+      {{0.1f, 0, 8}, true},    // nearer the middle but out of reach
+      {{0, 0, -3}, true},      // behind
+      {{0.05f, 0, 3}, false},  // in the middle, but not of the room
   };
   for (const Case& c : cases) {
     SceneObject& o = world.createObject("F");

@@ -14,6 +14,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/ui/Button.h"
 #include "game/fireworks/CallObjek.h"
+#include "game/fireworks/FuseWireLayer.h"
 #include "game/fireworks/PickUpController.h"
 #include "game/fireworks/PickUpControllerGas.h"
 #include "game/fireworks/ThrowGrenade.h"
@@ -61,11 +62,14 @@ TEST_P(SceneItems, EveryKindHasAnItemAndEachLiesApartOnOpenGround) {
   std::vector<SceneObject*> items;
   std::set<std::string> kinds;
   int lighters = 0;
+  int reels = 0;
   for (const Ref<SceneObject>& r : spawner->spawned()) {
     ASSERT_TRUE(r) << "an item was not made";
     items.push_back(r.get());
     if (r->getComponent<PickUpControllerGas>()) {
       ++lighters;
+    } else if (r->getComponent<FuseWireLayer>()) {
+      ++reels;  // lays fuse wires: throws nothing
     } else if (r->getComponent<PickUpController>()) {
       const ThrowGrenade* thrower = r->getComponent<ThrowGrenade>();
       ASSERT_NE(thrower, nullptr) << r->name();
@@ -75,6 +79,7 @@ TEST_P(SceneItems, EveryKindHasAnItemAndEachLiesApartOnOpenGround) {
   }
   for (const std::string& k : kKinds) EXPECT_TRUE(kinds.count(k)) << "no item of " << k;
   EXPECT_GE(lighters, 1);
+  EXPECT_GE(reels, 1);
 
   const SpawnPlayers* spawn = world.findFirst<SpawnPlayers>();
   ASSERT_NE(spawn, nullptr);
