@@ -189,6 +189,7 @@ int main(int argc, char** argv) {
     if (line.value("ev", "") == "created" && line.value("name", "").find("Eff_FireWorks") == 0) ++bursts;
   });
   std::vector<double> cpu, wall, draws, triangles;
+  fw::RenderStats worstDraws;  // the frame with the most draw calls
   Series withGlow, withoutGlow;
   auto& render = world.system<fw::RenderSystem>();
   const bool both = o.bloom == "both";
@@ -209,6 +210,7 @@ int main(int argc, char** argv) {
     half.cpu.push_back(c);
     half.wall.push_back(w);
     draws.push_back(render.stats().drawCalls);
+    if (render.stats().drawCalls > worstDraws.drawCalls) worstDraws = render.stats();
     triangles.push_back(render.stats().triangles);
     if (!o.screenshot.empty() && render.stats().particles > mostParticles && render.bloomDrawn() == (o.bloom != "off")) {
       mostParticles = render.stats().particles;
@@ -228,6 +230,10 @@ int main(int argc, char** argv) {
               percentile(wall, 0.99), percentile(wall, 1.0));
   std::printf("draw calls per frame: median %.0f, worst %.0f; triangles: median %.0f, worst %.0f\n",
               percentile(draws, 0.5), percentile(draws, 1.0), percentile(triangles, 0.5), percentile(triangles, 1.0));
+  const fw::RenderStats& w = worstDraws;
+  std::printf("worst frame's draw calls: meshes %d, particles %d, glow %d, 2D %d, other %d\n", w.meshDrawCalls,
+              w.particleDrawCalls, w.glowDrawCalls, w.overlayDrawCalls,
+              w.drawCalls - w.meshDrawCalls - w.particleDrawCalls - w.glowDrawCalls - w.overlayDrawCalls);
   if (both) {
     for (const auto& [name, half] : {std::pair{"with the glow", &withGlow}, {"without it", &withoutGlow}}) {
       std::printf("%s: wall per frame median %.2f ms, p99 %.2f ms; cpu median %.2f ms\n", name,

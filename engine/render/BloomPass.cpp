@@ -203,6 +203,7 @@ void BloomPass::drawQuad(unsigned framebuffer, glm::ivec2 size, RenderStats& sta
   gl.Viewport(0, 0, size.x, size.y);
   gl.DrawArrays(GL_TRIANGLES, 0, 3);
   ++stats.drawCalls;
+  ++stats.glowDrawCalls;
 }
 
 void BloomPass::apply(unsigned output, RenderStats& stats) {

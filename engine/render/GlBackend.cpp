@@ -162,6 +162,7 @@ class GlRenderer final : public RenderBackend {
       gl_.BindTexture(GL_TEXTURE_2D, dev_->upload(b.texture));
       gl_.DrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
       ++stats.drawCalls;
+      ++stats.overlayDrawCalls;
     }
     gl_.Disable(GL_SCISSOR_TEST);
     gl_.Disable(GL_BLEND);
@@ -356,7 +357,7 @@ class GlRenderer final : public RenderBackend {
     static const int kRotation = Material::propertyId("_LiquidRotation");
     const MeshDraw& d = *b.draw;
     const Material& m = *d.material;
-    const GpuMesh& g = dev_->upload(d.mesh);
+    const GpuMesh& g = dev_->upload(b.mesh);
     const bool liquid = m.shader == ShaderKind::Liquid;
     if (liquid) {
       gl_.Disable(GL_CULL_FACE);
@@ -369,7 +370,6 @@ class GlRenderer final : public RenderBackend {
                         : m.shader == ShaderKind::Additive ? 2
                                                            : 3;
     gl_.Uniform1i(p.loc("uShading"), shading);
-    gl_.Uniform1f(p.loc("uSmoothness"), std::clamp(m.smoothness, 0.0f, 1.0f));
     if (liquid) {
       const Vec3 origin(d.model[3]);
       gl_.Uniform3f(p.loc("uObjectOrigin"), origin.x, origin.y, origin.z);
@@ -388,7 +388,7 @@ class GlRenderer final : public RenderBackend {
     for (GLuint c = 0; c < 4; ++c) attrib(3 + c, 4, stride, base + kInstanceModel + c * sizeof(Vec4));
     for (GLuint c = 0; c < 3; ++c) attrib(7 + c, 3, stride, base + kInstanceNormal + c * sizeof(Vec4));
     attrib(10, 4, stride, base + kInstanceColor);
-    attrib(11, 3, stride, base + kInstanceEmission);
+    attrib(11, 4, stride, base + kInstanceEmission);
     gl_.DrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.count));
     ++stats.drawCalls;
     ++stats.meshDrawCalls;
@@ -580,6 +580,7 @@ class GlRenderer final : public RenderBackend {
         attrib(3, 1, pi, base + offsetof(ParticleInstance, rotation));
         gl_.DrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(b.count));
         ++stats.drawCalls;
+        ++stats.particleDrawCalls;
       }
     }
     gl_.DepthMask(GL_TRUE);

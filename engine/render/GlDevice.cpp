@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -24,6 +25,24 @@ void setContextAttributes(bool es) {
 }
 
 const char* flavourName(bool es) { return es ? "OpenGL ES 3.0" : "GL 3.3 core"; }
+
+// The next smaller mipmap level of RGBA pixels: each texel the mean of the
+// 2 × 2 block under it (of the row or column left where a side is 1).
+void halveImage(const std::vector<uint8_t>& from, int w, int h, std::vector<uint8_t>& to) {
+  const int dw = std::max(w / 2, 1), dh = std::max(h / 2, 1);
+  to.resize(size_t(dw) * size_t(dh) * 4);
+  for (int y = 0; y < dh; ++y) {
+    const uint8_t* r0 = from.data() + size_t(std::min(2 * y, h - 1)) * size_t(w) * 4;
+    const uint8_t* r1 = from.data() + size_t(std::min(2 * y + 1, h - 1)) * size_t(w) * 4;
+    uint8_t* out = to.data() + size_t(y) * size_t(dw) * 4;
+    for (int x = 0; x < dw; ++x) {
+      const size_t a = size_t(std::min(2 * x, w - 1)) * 4, b = size_t(std::min(2 * x + 1, w - 1)) * 4;
+      for (size_t c = 0; c < 4; ++c) {
+        out[size_t(x) * 4 + c] = uint8_t((r0[a + c] + r0[b + c] + r1[a + c] + r1[b + c] + 2) / 4);
+      }
+    }
+  }
+}
 }  // namespace
 
 GLint GlProgram::loc(const char* name) {
@@ -236,7 +255,19 @@ GLuint GlDevice::upload(const std::shared_ptr<const Texture>& texture) {
   gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                 texture->pixels().data());
   const bool linear = texture->filter() == Texture::Filter::Linear;
-  if (linear) gl.GenerateMipmap(GL_TEXTURE_2D);
+  // The smaller levels are made here: a software GL makes them far slower.
+  if (linear) {
+    int level = 0, w = texture->width(), h = texture->height();
+    const std::vector<uint8_t>* from = &texture->pixels();
+    while (w > 1 || h > 1) {
+      halveImage(*from, w, h, mipScratch_[level % 2]);
+      from = &mipScratch_[level % 2];
+      w = std::max(w / 2, 1);
+      h = std::max(h / 2, 1);
+      gl.TexImage2D(GL_TEXTURE_2D, ++level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, from->data());
+    }
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
+  }
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -93,6 +93,7 @@ class GlDevice {
   std::string version_;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::unordered_map<const Texture*, GpuTexture> textures_;
+  std::vector<uint8_t> mipScratch_[2];  // the mipmap levels being made
 };
 
 }  // namespace fw

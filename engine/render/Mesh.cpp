@@ -5,6 +5,7 @@
 #include <stb_perlin.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <mutex>
 #include <set>
@@ -32,8 +33,8 @@ class MeshBuilder {
     triangle(a, b, c);
     triangle(a, c, d);
   }
-  std::shared_ptr<const Mesh> build(std::string name) {
-    return std::make_shared<const Mesh>(std::move(vertices_), std::move(indices_), std::move(name));
+  std::shared_ptr<Mesh> build(std::string name) {
+    return std::make_shared<Mesh>(std::move(vertices_), std::move(indices_), std::move(name));
   }
 
  private:
@@ -81,6 +82,93 @@ void cap(MeshBuilder& b, float y, float radius, float normalY, int segments) {
 }
 
 int atLeast(int v, int lowest) { return std::max(v, lowest); }
+
+std::shared_ptr<Mesh> boxShape(Vec3 size) {
+  MeshBuilder b;
+  const Vec3 h = size * 0.5f;
+  for (int axis = 0; axis < 3; ++axis) {
+    for (float sign : {-1.0f, 1.0f}) {
+      Vec3 n(0);
+      n[axis] = sign;
+      const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+      uint32_t c[4];
+      const float us[4] = {-1, 1, 1, -1}, vs[4] = {-1, -1, 1, 1};
+      for (int k = 0; k < 4; ++k) {
+        Vec3 p(0);
+        p[axis] = sign * h[axis];
+        p[u] = us[k] * h[u];
+        p[v] = vs[k] * h[v];
+        c[k] = b.vertex(p, n, {us[k] * 0.5f + 0.5f, vs[k] * 0.5f + 0.5f});
+      }
+      b.quad(c[0], c[1], c[2], c[3]);
+    }
+  }
+  return b.build("box");
+}
+
+std::shared_ptr<Mesh> sphereShape(float radius, int segments, int rings) {
+  rings = atLeast(rings, 2);
+  std::vector<Ring> rs;
+  for (int r = 0; r <= rings; ++r) {
+    const float lat = -kPi / 2 + kPi * float(r) / float(rings);
+    rs.push_back({std::sin(lat) * radius, std::cos(lat) * radius, std::cos(lat), std::sin(lat)});
+  }
+  rs.front().radius = rs.back().radius = 0;
+  MeshBuilder b;
+  lathe(b, rs, atLeast(segments, 3));
+  return b.build("sphere");
+}
+
+std::shared_ptr<Mesh> cylinderShape(float radius, float height, int segments) {
+  segments = atLeast(segments, 3);
+  MeshBuilder b;
+  lathe(b, {{-height / 2, radius, 1, 0}, {height / 2, radius, 1, 0}}, segments);
+  cap(b, height / 2, radius, 1, segments);
+  cap(b, -height / 2, radius, -1, segments);
+  return b.build("cylinder");
+}
+
+std::shared_ptr<Mesh> coneShape(float radius, float height, int segments) {
+  segments = atLeast(segments, 3);
+  MeshBuilder b;
+  // Side normals lean up by the slope; the tip ring has zero radius.
+  const float len = std::sqrt(height * height + radius * radius);
+  lathe(b, {{-height / 2, radius, height / len, radius / len}, {height / 2, 0, height / len, radius / len}}, segments);
+  cap(b, -height / 2, radius, -1, segments);
+  return b.build("cone");
+}
+
+std::shared_ptr<Mesh> planeShape(Vec2 size, int subdivisions) {
+  subdivisions = atLeast(subdivisions, 1);
+  MeshBuilder b;
+  const int n = subdivisions + 1;
+  for (int j = 0; j < n; ++j) {
+    for (int i = 0; i < n; ++i) {
+      const float u = float(i) / float(subdivisions), v = float(j) / float(subdivisions);
+      b.vertex({(u - 0.5f) * size.x, 0, (v - 0.5f) * size.y}, {0, 1, 0}, {u, v});
+    }
+  }
+  for (int j = 0; j < subdivisions; ++j) {
+    for (int i = 0; i < subdivisions; ++i) {
+      const uint32_t a = uint32_t(j * n + i);
+      b.quad(a, a + 1, a + 1 + uint32_t(n), a + uint32_t(n));
+    }
+  }
+  return b.build("plane");
+}
+
+// The shared shape every size of one kind and detail is drawn from, made
+// once: a box of side 1; a sphere, cylinder or cone 1 across (and 1 high); a
+// plane 1 by 1.
+template <class Build>
+std::shared_ptr<const Mesh> unitOf(const std::string& key, Build build) {
+  static std::mutex mutex;
+  static std::map<std::string, std::shared_ptr<const Mesh>> shapes;
+  std::lock_guard lock(mutex);
+  std::shared_ptr<const Mesh>& shape = shapes[key];
+  if (!shape) shape = build();
+  return shape;
+}
 
 // --- Recipes ---
 
@@ -196,59 +284,43 @@ Mesh::Mesh(std::vector<MeshVertex> vertices, std::vector<uint32_t> indices, std:
   }
 }
 
+std::shared_ptr<const Mesh> Mesh::scaledShape(std::shared_ptr<Mesh> mesh, std::shared_ptr<const Mesh> unit,
+                                              Vec3 scale) {
+  // A flat or mirrored size would turn the shared shape's faces; it keeps its own.
+  if (!(scale.x > 0 && scale.y > 0 && scale.z > 0) || !std::isfinite(scale.x + scale.y + scale.z)) return mesh;
+  mesh->unitShape_ = std::move(unit);
+  mesh->unitScale_ = scale;
+  return mesh;
+}
+
 std::shared_ptr<const Mesh> Mesh::box(Vec3 size) {
-  MeshBuilder b;
-  const Vec3 h = size * 0.5f;
-  for (int axis = 0; axis < 3; ++axis) {
-    for (float sign : {-1.0f, 1.0f}) {
-      Vec3 n(0);
-      n[axis] = sign;
-      const int u = (axis + 1) % 3, v = (axis + 2) % 3;
-      uint32_t c[4];
-      const float us[4] = {-1, 1, 1, -1}, vs[4] = {-1, -1, 1, 1};
-      for (int k = 0; k < 4; ++k) {
-        Vec3 p(0);
-        p[axis] = sign * h[axis];
-        p[u] = us[k] * h[u];
-        p[v] = vs[k] * h[v];
-        c[k] = b.vertex(p, n, {us[k] * 0.5f + 0.5f, vs[k] * 0.5f + 0.5f});
-      }
-      b.quad(c[0], c[1], c[2], c[3]);
-    }
-  }
-  return b.build("box");
+  return scaledShape(boxShape(size), unitOf("box", [] { return boxShape(Vec3(1)); }), size);
 }
 
 std::shared_ptr<const Mesh> Mesh::sphere(float radius, int segments, int rings) {
+  segments = atLeast(segments, 3);
   rings = atLeast(rings, 2);
-  std::vector<Ring> rs;
-  for (int r = 0; r <= rings; ++r) {
-    const float lat = -kPi / 2 + kPi * float(r) / float(rings);
-    rs.push_back({std::sin(lat) * radius, std::cos(lat) * radius, std::cos(lat), std::sin(lat)});
-  }
-  rs.front().radius = rs.back().radius = 0;
-  MeshBuilder b;
-  lathe(b, rs, atLeast(segments, 3));
-  return b.build("sphere");
+  auto unit = unitOf("sphere " + std::to_string(segments) + " " + std::to_string(rings),
+                     [&] { return sphereShape(0.5f, segments, rings); });
+  return scaledShape(sphereShape(radius, segments, rings), std::move(unit), Vec3(2 * radius));
 }
 
 std::shared_ptr<const Mesh> Mesh::cylinder(float radius, float height, int segments) {
   segments = atLeast(segments, 3);
-  MeshBuilder b;
-  lathe(b, {{-height / 2, radius, 1, 0}, {height / 2, radius, 1, 0}}, segments);
-  cap(b, height / 2, radius, 1, segments);
-  cap(b, -height / 2, radius, -1, segments);
-  return b.build("cylinder");
+  auto unit = unitOf("cylinder " + std::to_string(segments), [&] { return cylinderShape(0.5f, 1, segments); });
+  return scaledShape(cylinderShape(radius, height, segments), std::move(unit), Vec3(2 * radius, height, 2 * radius));
 }
 
 std::shared_ptr<const Mesh> Mesh::cone(float radius, float height, int segments) {
   segments = atLeast(segments, 3);
-  MeshBuilder b;
-  // Side normals lean up by the slope; the tip ring has zero radius.
-  const float len = std::sqrt(height * height + radius * radius);
-  lathe(b, {{-height / 2, radius, height / len, radius / len}, {height / 2, 0, height / len, radius / len}}, segments);
-  cap(b, -height / 2, radius, -1, segments);
-  return b.build("cone");
+  auto unit = unitOf("cone " + std::to_string(segments), [&] { return coneShape(0.5f, 1, segments); });
+  return scaledShape(coneShape(radius, height, segments), std::move(unit), Vec3(2 * radius, height, 2 * radius));
+}
+
+std::shared_ptr<const Mesh> Mesh::plane(Vec2 size, int subdivisions) {
+  subdivisions = atLeast(subdivisions, 1);
+  auto unit = unitOf("plane " + std::to_string(subdivisions), [&] { return planeShape(Vec2(1), subdivisions); });
+  return scaledShape(planeShape(size, subdivisions), std::move(unit), Vec3(size.x, 1, size.y));
 }
 
 std::shared_ptr<const Mesh> Mesh::capsule(float radius, float height, int segments) {
@@ -268,25 +340,6 @@ std::shared_ptr<const Mesh> Mesh::capsule(float radius, float height, int segmen
   MeshBuilder b;
   lathe(b, rs, atLeast(segments, 3));
   return b.build("capsule");
-}
-
-std::shared_ptr<const Mesh> Mesh::plane(Vec2 size, int subdivisions) {
-  subdivisions = atLeast(subdivisions, 1);
-  MeshBuilder b;
-  const int n = subdivisions + 1;
-  for (int j = 0; j < n; ++j) {
-    for (int i = 0; i < n; ++i) {
-      const float u = float(i) / float(subdivisions), v = float(j) / float(subdivisions);
-      b.vertex({(u - 0.5f) * size.x, 0, (v - 0.5f) * size.y}, {0, 1, 0}, {u, v});
-    }
-  }
-  for (int j = 0; j < subdivisions; ++j) {
-    for (int i = 0; i < subdivisions; ++i) {
-      const uint32_t a = uint32_t(j * n + i);
-      b.quad(a, a + 1, a + 1 + uint32_t(n), a + uint32_t(n));
-    }
-  }
-  return b.build("plane");
 }
 
 float Mesh::terrainHeight(const TerrainRecipe& t, float x, float z) {

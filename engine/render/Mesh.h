@@ -17,6 +17,11 @@
  * capsule (radius, height, segments), plane (size [x, z], subdivisions),
  * terrain (size, resolution, height, frequency, octaves, lacunarity, gain,
  * seed, offset [x, z]). Identical recipes share one mesh.
+ *
+ * A box, sphere, cylinder, cone or plane of any size is one shape of its
+ * kind and detail, scaled: such a mesh names that shared shape
+ * (unitShape(), unitScale()), and the renderer draws every size of it as
+ * copies of the one shape.
  */
 #pragma once
 
@@ -63,6 +68,10 @@ class Mesh {
   Vec3 boundsMax() const { return max_; }
   Vec3 boundsCenter() const { return (min_ + max_) * 0.5f; }
   float boundsRadius() const { return glm::length(max_ - min_) * 0.5f; }
+  // The same triangles as unitShape() scaled by unitScale() along x, y and
+  // z; null where the mesh has no such shape (capsules, terrains, models).
+  const std::shared_ptr<const Mesh>& unitShape() const { return unitShape_; }
+  Vec3 unitScale() const { return unitScale_; }
 
   static std::shared_ptr<const Mesh> box(Vec3 size = Vec3(1));
   static std::shared_ptr<const Mesh> sphere(float radius = 0.5f, int segments = 24, int rings = 16);
@@ -81,10 +90,15 @@ class Mesh {
   static std::shared_ptr<const Mesh> fromRecipe(const Json& recipe);
 
  private:
+  static std::shared_ptr<const Mesh> scaledShape(std::shared_ptr<Mesh> mesh, std::shared_ptr<const Mesh> unit,
+                                                 Vec3 scale);
+
   std::vector<MeshVertex> vertices_;
   std::vector<uint32_t> indices_;
   std::string name_;
   Vec3 min_{0}, max_{0};
+  std::shared_ptr<const Mesh> unitShape_;
+  Vec3 unitScale_{1};
 };
 
 // A mesh field in content is a recipe (see above).

@@ -13,10 +13,12 @@ bool seesLayer(const CameraView& cam, int layer) {
   return layer >= 0 && layer < 32 && ((cam.cullingMask >> unsigned(layer)) & 1u);
 }
 
+const Mesh* drawn(const MeshDraw& d) { return MeshBatcher::drawnMesh(d.mesh, *d.material).get(); }
+
 // What must be equal for two draws to share one instanced call.
 auto lookKey(const MeshDraw& d) {
   const Material& m = *d.material;
-  return std::tuple(int(m.shader), d.mesh.get(), m.texture.get(), m.smoothness);
+  return std::tuple(int(m.shader), drawn(d), m.texture.get());
 }
 
 bool sameLook(const MeshDraw& a, const MeshDraw& b) {
@@ -28,6 +30,12 @@ bool sameLook(const MeshDraw& a, const MeshDraw& b) {
 }
 
 }  // namespace
+
+const std::shared_ptr<const Mesh>& MeshBatcher::drawnMesh(const std::shared_ptr<const Mesh>& mesh,
+                                                          const Material& material) {
+  if (mesh && mesh->unitShape() && material.shader != ShaderKind::Liquid) return mesh->unitShape();
+  return mesh;
+}
 
 void MeshBatcher::build(const FrameData& f, const CameraView& cam) {
   opaque_.clear();
@@ -79,23 +87,28 @@ void MeshBatcher::build(const FrameData& f, const CameraView& cam) {
 
 void MeshBatcher::emit(const std::vector<const MeshDraw*>& draws, MeshPass pass) {
   for (const MeshDraw* d : draws) {
+    const Material& m = *d->material;
+    const std::shared_ptr<const Mesh>& mesh = drawnMesh(d->mesh, m);
     if (batches_.empty() || batches_.back().pass != pass || !sameLook(*batches_.back().draw, *d)) {
-      batches_.push_back({d, uint32_t(instances_.size()), 0, pass});
+      batches_.push_back({d, mesh, uint32_t(instances_.size()), 0, pass});
     }
     ++batches_.back().count;
-    const Material& m = *d->material;
     MeshInstance& in = instances_.emplace_back();
     in.model = d->model;
-    const Mat3 normal = glm::transpose(glm::inverse(Mat3(d->model)));
+    if (mesh != d->mesh) {
+      const Vec3 scale = d->mesh->unitScale();
+      for (int c = 0; c < 3; ++c) in.model[c] *= scale[c];
+    }
+    const Mat3 normal = glm::transpose(glm::inverse(Mat3(in.model)));
     for (int c = 0; c < 3; ++c) in.normal[c] = Vec4(normal[c], 0);
     in.color = m.color;
-    in.emission = Vec4(m.emission.r, m.emission.g, m.emission.b, 0);
+    in.emission = Vec4(m.emission.r, m.emission.g, m.emission.b, std::clamp(m.smoothness, 0.0f, 1.0f));
   }
 }
 
 uint64_t MeshBatcher::triangles() const {
   uint64_t n = 0;
-  for (const MeshBatch& b : batches_) n += uint64_t(b.draw->mesh->triangleCount()) * b.count;
+  for (const MeshBatch& b : batches_) n += uint64_t(b.mesh->triangleCount()) * b.count;
   return n;
 }
 

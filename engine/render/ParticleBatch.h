@@ -1,6 +1,7 @@
 /*
  * What the particle layer hands the renderer each frame: camera-facing
- * quads drawn instanced, in one call per batch. Arrays are parallel, one
+ * quads drawn instanced, batches of one look joined into one call (see
+ * ParticleMerger.h). Arrays are parallel, one
  * entry per particle, in world space; the renderer copies them at once, so
  * the caller may reuse its buffers after the call.
  *

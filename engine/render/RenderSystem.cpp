@@ -14,6 +14,7 @@
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/GlBackend.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/MeshBatcher.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PointLight.h"
 #include "engine/render/RenderBackend.h"
@@ -383,6 +384,7 @@ void RenderSystem::gather() {
   frame_.particleBatches.swap(particleBatches_);
   particles_.clear();
   particleBatches_.clear();
+  particleMerger_.merge(frame_.particles, frame_.particleBatches);
   frame_.screen = &screen_;
 }
 
@@ -394,8 +396,9 @@ bool RenderSystem::preload(const std::vector<std::shared_ptr<SceneObject>>& obje
   const auto start = std::chrono::steady_clock::now();
   while (next < objects.size()) {
     for (MeshRenderer* r : objects[next++]->getComponents<MeshRenderer>()) {
-      if (r->mesh) backend_->preload(r->mesh);
-      if (const Material* m = r->sharedMaterial().get(); m && m->texture) backend_->preload(m->texture.shared());
+      const Material* m = r->sharedMaterial().get();
+      if (r->mesh) backend_->preload(m ? MeshBatcher::drawnMesh(r->mesh, *m) : r->mesh);
+      if (m && m->texture) backend_->preload(m->texture.shared());
     }
     if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= budgetMs) break;
   }

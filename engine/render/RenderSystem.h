@@ -38,6 +38,7 @@
 #include "engine/core/WorldSystem.h"
 #include "engine/render/FrameData.h"
 #include "engine/render/ParticleBatch.h"
+#include "engine/render/ParticleMerger.h"
 #include "engine/render/ScreenDrawList.h"
 #include "engine/render/VisibilityCuller.h"
 
@@ -55,6 +56,9 @@ struct RenderStats {
   int meshes = 0;         // mesh copies drawn, after culling
   int drawCalls = 0;      // every draw call of the frame (GL)
   int meshDrawCalls = 0;  // of which mesh batches (also counted headless with "stats")
+  int particleDrawCalls = 0;  // particle batches
+  int glowDrawCalls = 0;      // the glow's passes
+  int overlayDrawCalls = 0;   // the 2D list on top
   int64_t triangles = 0;  // of the meshes drawn
   int renderers = 0;      // enabled mesh renderers in the world
   int pointLights = 0;    // point lights lighting the frame
@@ -165,6 +169,7 @@ class RenderSystem : public WorldSystem {
   ScreenDrawList screen_;
   std::vector<ParticleInstance> particles_;
   std::vector<ParticleRange> particleBatches_;
+  ParticleMerger particleMerger_;
   std::vector<std::filesystem::path> screenshots_;
   std::optional<std::filesystem::path> endScreenshot_;
   bool drewOnce_ = false;

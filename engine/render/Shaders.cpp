@@ -12,20 +12,22 @@ layout(location = 7) in vec3 aNormalX;
 layout(location = 8) in vec3 aNormalY;
 layout(location = 9) in vec3 aNormalZ;
 layout(location = 10) in vec4 aColor;
-layout(location = 11) in vec3 aEmission;
+layout(location = 11) in vec4 aEmission;  // w: smoothness
 uniform mat4 uViewProj;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vEmission;
+flat out float vSmoothness;
 void main() {
   vec4 world = aModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = mat3(aNormalX, aNormalY, aNormalZ) * aNormal;
   vUv = aUv;
   vColor = aColor;
-  vEmission = aEmission;
+  vEmission = aEmission.rgb;
+  vSmoothness = aEmission.w;
   gl_Position = uViewProj * world;
 }
 )";
@@ -37,9 +39,9 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vEmission;
+flat in float vSmoothness;
 out vec4 fragColor;
 uniform int uShading;
-uniform float uSmoothness;
 uniform sampler2D uTexture;
 uniform vec3 uCameraPos;
 uniform vec3 uAmbientSky;
@@ -68,10 +70,10 @@ vec3 shade(vec3 n, vec3 base) {
   vec3 toEye = normalize(uCameraPos - vWorld);
   vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
   vec3 spec = vec3(0.0);
-  float power = mix(8.0, 96.0, uSmoothness);
+  float power = mix(8.0, 96.0, vSmoothness);
   vec3 l = -uLightDir;
   light += max(dot(n, l), 0.0) * uLightColor;
-  spec += pow(max(dot(n, normalize(l + toEye)), 0.0), power) * uSmoothness * uLightColor;
+  spec += pow(max(dot(n, normalize(l + toEye)), 0.0), power) * vSmoothness * uLightColor;
   for (int i = 0; i < 8; ++i) {
     if (i >= uPointCount) break;
     vec3 d = uPointPos[i] - vWorld;
@@ -80,7 +82,7 @@ vec3 shade(vec3 n, vec3 base) {
     fall *= fall;
     vec3 pl = d / max(dist, 0.0001);
     light += max(dot(n, pl), 0.0) * uPointColor[i] * fall;
-    spec += pow(max(dot(n, normalize(pl + toEye)), 0.0), power) * uSmoothness * uPointColor[i] * fall;
+    spec += pow(max(dot(n, normalize(pl + toEye)), 0.0), power) * vSmoothness * uPointColor[i] * fall;
   }
   return base * light + spec;
 }

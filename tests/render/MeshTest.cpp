@@ -84,6 +84,47 @@ TEST(MeshTest, RecipesBuildAndShareMeshes) {
   EXPECT_EQ(Mesh::fromRecipe(Json::parse(R"({"shape": "terrain", "resolution": 4})"))->vertices().size(), 25u);
 }
 
+// Every size of a shape is drawn as its shared shape scaled: the scaled
+// shape must be the very mesh the size would have had, point for point,
+// with normals turned the same way once the scale's normal matrix has
+// turned them.
+TEST(MeshTest, SizedShapesAreTheirSharedShapeScaled) {
+  struct Case {
+    const char* name;
+    std::shared_ptr<const Mesh> mesh, sameKindOtherSize;
+  } cases[] = {
+      {"box", Mesh::box({0.3f, 2, 7}), Mesh::box({4, 1, 1})},
+      {"sphere", Mesh::sphere(1.7f, 16, 8), Mesh::sphere(0.2f, 16, 8)},
+      {"cylinder", Mesh::cylinder(0.1f, 3, 12), Mesh::cylinder(2, 0.5f, 12)},
+      {"cone", Mesh::cone(0.4f, 2.5f, 12), Mesh::cone(3, 0.2f, 12)},
+      {"plane", Mesh::plane({6, 2}, 3), Mesh::plane({1, 9}, 3)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const Mesh& m = *k.mesh;
+    ASSERT_TRUE(m.unitShape());
+    EXPECT_EQ(m.unitShape(), k.sameKindOtherSize->unitShape());
+    const Mesh& unit = *m.unitShape();
+    ASSERT_EQ(unit.vertices().size(), m.vertices().size());
+    ASSERT_EQ(unit.indices(), m.indices());
+    const Vec3 s = m.unitScale();
+    for (size_t i = 0; i < m.vertices().size(); ++i) {
+      const MeshVertex& a = m.vertices()[i];
+      const MeshVertex& u = unit.vertices()[i];
+      EXPECT_NEAR(glm::length(u.position * s - a.position), 0, 1e-5f) << i;
+      EXPECT_NEAR(glm::length(glm::normalize(u.normal / s) - a.normal), 0, 1e-5f) << i;
+      EXPECT_EQ(u.uv, a.uv) << i;
+    }
+  }
+  // Another detail is another shape; capsules, terrains, flat or mirrored
+  // sizes keep their own.
+  EXPECT_NE(Mesh::cylinder(1, 1, 12)->unitShape(), Mesh::cylinder(1, 1, 16)->unitShape());
+  EXPECT_FALSE(Mesh::capsule(0.5f, 2)->unitShape());
+  EXPECT_FALSE(Mesh::terrain({.size = {20, 20}, .resolution = 4})->unitShape());
+  EXPECT_FALSE(Mesh::box({-1, 1, 1})->unitShape());
+  EXPECT_FALSE(Mesh::box({0, 1, 1})->unitShape());
+}
+
 TEST(MeshTest, BadRecipesSayWhy) {
   const std::vector<std::pair<const char*, const char*>> cases = {
       {R"("donut")", "unknown mesh shape \"donut\""},

@@ -156,6 +156,34 @@ TEST_F(RenderSystemTest, CopiesOfOneMeshAndLookCostOneDrawCall) {
   }
 }
 
+// Boxes of every size (kerbs, walls, window panes) are one shape scaled,
+// and smoothness goes with each copy: one call for them all, while a
+// texture or another detail of a shape still draws apart.
+TEST_F(RenderSystemTest, SizesOfAShapeAndTheirSmoothnessShareOneCall) {
+  render.setCountingDraws(true);
+  world.createObject("Cam").addComponent<Camera>();
+  const auto matte = Material::make(ShaderKind::Lit, {0.5f, 0.5f, 0.5f, 1});
+  const auto shiny = Material::make(ShaderKind::Lit, {0.8f, 0.2f, 0.2f, 1});
+  shiny->smoothness = 0.9f;
+  const auto papered = Material::make(ShaderKind::Lit);
+  papered->texture = Asset<Texture>(Texture::fromPixels(1, 1, {200, 100, 50, 255}), "paper");
+  int64_t triangles = 0;
+  for (int i = 0; i < 12; ++i) {
+    MeshRenderer& r = box("Wall", {float(i) - 6, 0, 12});
+    r.mesh = Mesh::box({0.2f + float(i), 1 + float(i % 3), 0.5f});
+    r.setSharedMaterial(i % 2 ? matte : shiny);
+    triangles += int64_t(r.mesh->triangleCount());
+  }
+  box("Poster", {0, 3, 12}).setSharedMaterial(papered);
+  box("Pole", {1, 3, 12}).mesh = Mesh::cylinder(0.1f, 3, 8);
+  box("Post", {2, 3, 12}).mesh = Mesh::cylinder(0.3f, 1, 16);
+  world.step(1.0 / 60);
+  const RenderStats& s = render.stats();
+  EXPECT_EQ(s.meshes, 15);
+  EXPECT_EQ(s.meshDrawCalls, 4);
+  EXPECT_EQ(s.triangles, triangles + 12 + 8 * 4 + 16 * 4);
+}
+
 // --stats: a headless run writes what each frame would draw to the trace.
 TEST(RenderStatsTest, EveryFrameIsCountedInTheTraceHeadless) {
   World world{WorldOptions{.launch = {{"render", "null"}, {"stats", "1"}}}};
