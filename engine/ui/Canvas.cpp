@@ -11,7 +11,8 @@ void Canvas::describe(TypeBuilder<Canvas>& t) {
   t.enumField(
        "renderMode", &Canvas::renderMode,
        {{"ScreenSpaceOverlay", CanvasRenderMode::ScreenSpaceOverlay}, {"WorldSpace", CanvasRenderMode::WorldSpace}})
-      .field("sortingOrder", &Canvas::sortingOrder);
+      .field("sortingOrder", &Canvas::sortingOrder)
+      .field("modal", &Canvas::modal);
 }
 
 RectTransform& Canvas::rectTransform() const {

@@ -11,7 +11,9 @@
  *   canvas.sortingOrder = 10;
  *
  * Only screen-overlay canvases take touches (world-space ones would need a
- * camera to cast from).
+ * camera to cast from). A modal canvas (an advert, a dialog) takes every
+ * touch while it is enabled: the game's raw touch readers (the look pad) see
+ * no fingers then (UiSystem::modalShown).
  */
 #pragma once
 
@@ -30,6 +32,7 @@ class Canvas : public Component {
  public:
   CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
   int sortingOrder = 0;
+  bool modal = false;
 
   RectTransform& rectTransform() const;
   bool isOverlay() const { return renderMode == CanvasRenderMode::ScreenSpaceOverlay; }

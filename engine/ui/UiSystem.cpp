@@ -103,6 +103,13 @@ uint64_t UiSystem::canvasEnabled(Canvas& canvas) {
   return nextCanvasSerial_++;
 }
 
+bool UiSystem::modalShown() const {
+  for (const Ref<Canvas>& c : canvases_) {
+    if (c && c->modal && c->enabled() && c->object().activeInHierarchy()) return true;
+  }
+  return false;
+}
+
 void UiSystem::canvasDisabled(Canvas& canvas) {
   std::erase_if(canvases_, [&](const Ref<Canvas>& c) { return !c || c.get() == &canvas; });
 }

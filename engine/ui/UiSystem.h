@@ -73,6 +73,8 @@ class UiSystem : public WorldSystem {
 
   // --- Queries ---
   void updateLayout();
+  // Whether an enabled modal canvas is up (Canvas::modal): touches belong to it.
+  bool modalShown() const;
   // The topmost graphic that takes a touch at the point, or null.
   Graphic* raycast(Vec2 screen);
   // Every graphic that would take it, topmost first.

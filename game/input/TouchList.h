@@ -1,6 +1,8 @@
 /*
  * What the touch controls read from the engine's input: the current touch
  * list in the engine's order and the pointer lock, for the current world.
+ * While a modal canvas is up (an advert, a dialog) the list is empty: those
+ * touches are the modal's.
  */
 #pragma once
 
