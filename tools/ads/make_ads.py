@@ -263,16 +263,18 @@ def shop_fireworks(items, phase=0.5, frame=None):
 
 # ---------------------------------------------------------------- banners
 def banner(picture, accent):
+    """The picture's middle band across the strip, darkening to the right
+    where the game writes the headline."""
     w, h = BANNER
     c = Canvas(w, h, (16, 20, 44))
-    # The picture's middle band on the left, faded into the strip.
     pw, ph = picture.w, picture.h
+    top = (ph - h * pw // w) // 2
     for y in range(h):
-        for x in range(h * 2):
-            sx = x * pw // (h * 2)
-            sy = min(ph - 1, (ph // 2 - h // 2) + y)
-            p = picture.px[sy * pw + min(pw - 1, sx)]
-            c.blend(x, y, p[:3], 1 - x / (h * 2) * 0.5)
+        for x in range(w):
+            sx = x * pw // w
+            sy = min(ph - 1, top + y * pw // w)
+            p = picture.px[sy * pw + sx]
+            c.blend(x, y, p[:3], max(0.15, 1 - x / w * 1.2))
     c.rect(0, 0, w, 4, accent)
     return c
 

@@ -274,13 +274,19 @@ def main_menu():
          "message": {"object": R + "/JoinMessage"}},
     ])
 
+    # The ads start at once when the player answered before; on the first
+    # start the consent flow asks (terms, then personalisation) and shows
+    # AdsReady once it has its answer.
     menu = canvas("Menu", [{"type": "LoadingScreen", "overlay": "LoadingScreen"}, {"type": "MainMenu", "sec": 30},
-                          {"type": "MessagingInit"}], [
+                          {"type": "MessagingInit"}, {"type": "ADLoader"},
+                          {"type": "gdprconsent", "objekv281": {"object": "Menu/Front/AdsReady"}}], [
         obj("Front", [stretch()], [
             # A tap on the title drops a falling star.
             star_title(label("Title", "FIREWORKS", 96, GOLD, rect((0.5, 1), (0, -120), (900, 120)))),
             label("Subtitle", "Light up the night, alone or together", 26, SOFT, rect((0.5, 1), (0, -200), (900, 40))),
-            main_panel]),
+            main_panel,
+            label("AdsReady", "Terms accepted: adverts keep the game free", 18, FAINT,
+                  rect((0.5, 0), (0, 24), (700, 30)))]),
         lobby,
     ])
     return {"objects": night_sky(yaw=-55) + menu_meteor(MENU_METEOR_SPOT, MENU_STAR_SPOT) + [menu]}
@@ -312,7 +318,8 @@ def write(name, header, scene):
 def main():
     made = "// Made by tools/menu_scenes/make_menu_scenes.py; change it there.\n"
     write("MainMenu", "// The main menu over the night sky: offline play, the way online (the lobby:\n"
-          "// regions, name, rooms and the room list), the channel link and quit.\n" + made, main_menu())
+          "// regions, name, rooms and the room list), the channel link and quit; the\n"
+          "// consent flow of the first start and the ads.\n" + made, main_menu())
     write("Disconnect", "// After a connection lost in a room: why, and the way back to the menu.\n" + made,
           notice("Connection lost", "The connection to the room server was lost.", True))
     write("KickPlayer", "// After leaving a room, for whatever reason: the way back to the menu.\n" + made,
