@@ -34,6 +34,13 @@ class MainGameScript : public Component {
   void HideBanner();
 
   int coinCount() const { return coins; }
+  // For a panel built in code rather than read from a content file.
+  void setControls(SceneObject& popup, Button& interstitial, Button& rewarded, Text& coinLabel) {
+    GDPRPopup = popup;
+    interstitialButton = interstitial;
+    rewardedButton = rewarded;
+    coinText = coinLabel;
+  }
 
  private:
   Ref<SceneObject> GDPRPopup;

@@ -41,7 +41,9 @@ TEST_F(Menu, TheAdvertTimerRequestsItsInterstitialSecSecondsLaterEvenAtZero) {
   EXPECT_EQ(g.interstitials(), 2);
   step(1);
   EXPECT_EQ(g.interstitials(), 3) << "each call its own routine, a second apart";
-  EXPECT_EQ(g.logs->count("ads: no ads package installed; interstitials are not shown"), 1) << "said once";
+  int dropped = 0;
+  for (const auto& l : g.trace) dropped += l["ev"] == "ad" && l["reason"] == "not_initialised";
+  EXPECT_EQ(dropped, 3) << "the ads were never started: each request is dropped, and the trace says why";
 }
 
 TEST_F(Menu, LeavingTheMenuCancelsAPendingInterstitial) {

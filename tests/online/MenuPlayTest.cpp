@@ -133,6 +133,17 @@ TEST_F(MenuPlay, OneCreatesARoomTheOtherSeesItListedAndJoinsItByNameAPrivateRoom
   EXPECT_EQ(find(c, [](const Json& l) { return isService(l, "player_entered"); }), -1)
       << "nobody found the private room";
 
+  // The first start's consent flow ran, and joining put up a real advert:
+  // personalised for Ann, who accepted, and not for Bob, who declined.
+  for (const auto& [t, personalised] : {std::pair{&a, true}, std::pair{&b, false}}) {
+    const int advert = find(
+        *t, [](const Json& l) { return l["ev"] == "ad" && l["kind"] == "interstitial" && l["what"] == "shown"; },
+        find(*t, joined));
+    ASSERT_GE(advert, 0) << "no interstitial after joining";
+    EXPECT_EQ((*t)[size_t(advert)]["personalised"], personalised);
+    EXPECT_GE(find(*t, [](const Json& l) { return l["ev"] == "log" && l["text"] == "Accepted Terms of Service"; }), 0);
+  }
+
   EXPECT_EQ(problemsIn(a), "");
   EXPECT_EQ(problemsIn(b), "");
   EXPECT_EQ(problemsIn(c), "");
