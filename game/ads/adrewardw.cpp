@@ -44,7 +44,10 @@ void adrewardw::describe(TypeBuilder<adrewardw>& t) {
 FW_REGISTER_TYPE(adrewardw);
 
 std::array<Ref<DelayToko>*, adrewardw::kShopButtons> adrewardw::shopButtons() {
-  return {&TombolLima, &TombolLima1, &TombolLima2, &TombolLima3, &TombolLima4, &TombolLima5, &TombolLima6, &TombolLima7, &TombolLima8, &TombolLima9, &TombolLima10, &TombolLima11, &TombolLima12, &TombolLima13, &TombolLima14, &TombolLima15, &TombolLima16, &TombolLima17, &TombolLima18, &TombolLima19, &TombolLima20, &TombolLima21, &TombolLima22, &TombolLima23, &TombolLima24, &TombolLima25, &TombolLima26};
+  return {&TombolLima,   &TombolLima1,  &TombolLima2,  &TombolLima3,  &TombolLima4,  &TombolLima5,  &TombolLima6,
+          &TombolLima7,  &TombolLima8,  &TombolLima9,  &TombolLima10, &TombolLima11, &TombolLima12, &TombolLima13,
+          &TombolLima14, &TombolLima15, &TombolLima16, &TombolLima17, &TombolLima18, &TombolLima19, &TombolLima20,
+          &TombolLima21, &TombolLima22, &TombolLima23, &TombolLima24, &TombolLima25, &TombolLima26};
 }
 
 void adrewardw::startad() {

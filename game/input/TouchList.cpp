@@ -25,7 +25,8 @@ std::vector<int> currentFingerIds() {
 
 const Touch* currentTouch(int fingerId) {
   if (touchesTaken()) return nullptr;
-  return World::current().system<InputSystem>().findTouch(fingerId); }
+  return World::current().system<InputSystem>().findTouch(fingerId);
+}
 
 int touchIndexOf(int fingerId) {
   if (touchesTaken()) return -1;

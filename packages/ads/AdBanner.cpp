@@ -25,8 +25,7 @@ namespace {
 constexpr float kPictureAspect = 6.4f;
 
 bool takesPresses(const SceneObject& o) {
-  return o.getComponent<PointerDownHandler>() || o.getComponent<PointerClickHandler>() ||
-         o.getComponent<DragHandler>();
+  return o.getComponent<PointerDownHandler>() || o.getComponent<PointerClickHandler>() || o.getComponent<DragHandler>();
 }
 
 // The screen rectangles of the controls the banner must leave free: what
@@ -63,8 +62,8 @@ void AdBanner::begin(BannerPosition position, BannerType type, std::shared_ptr<c
   RectTransform::of(picture).setPivot({0, 0.5f});
   addImage(picture, Color::white(), art_ ? art_->banner : nullptr, false);
   const HouseCreative* c = art_ ? art_->creative.get() : nullptr;
-  Text& line = makeLabel(strip, "AdBannerLine", c ? c->headline : "", 18, {1.0f, 0.8f, 0.35f, 1}, Vec2(0),
-                         Vec2(1), TextAnchor::MiddleRight);
+  Text& line = makeLabel(strip, "AdBannerLine", c ? c->headline : "", 18, {1.0f, 0.8f, 0.35f, 1}, Vec2(0), Vec2(1),
+                         TextAnchor::MiddleRight);
   RectTransform::of(line.object()).setSizeDelta({-16, 0});
   strip_ = strip;
   picture_ = RectTransform::of(picture);

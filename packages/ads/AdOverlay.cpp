@@ -35,8 +35,8 @@ void AdOverlay::begin(AdKind kind, std::shared_ptr<const HouseCreativeArt> art, 
   // The backdrop takes every touch that lands on the advert.
   SceneObject& backdrop = makeElement(root, "AdBackdrop", Vec2(0), Vec2(1));
   addImage(backdrop, kBackdrop);
-  makeLabel(backdrop, "AdTag", kind == AdKind::Rewarded ? "Advert · reward" : "Advert", 18, kSoft,
-            {0.02f, 0.92f}, {0.3f, 0.98f}, TextAnchor::MiddleLeft);
+  makeLabel(backdrop, "AdTag", kind == AdKind::Rewarded ? "Advert · reward" : "Advert", 18, kSoft, {0.02f, 0.92f},
+            {0.3f, 0.98f}, TextAnchor::MiddleLeft);
 
   SceneObject& picture = makeElement(backdrop, "AdPicture", {0.14f, 0.27f}, {0.86f, 0.9f});
   picture_ = addImage(picture, Color::white(), art_ ? art_->picture : nullptr, false);
@@ -46,8 +46,8 @@ void AdOverlay::begin(AdKind kind, std::shared_ptr<const HouseCreativeArt> art, 
   makeLabel(backdrop, "AdHeadline", c ? c->headline : "", 34, kGold, {0.08f, 0.15f}, {0.92f, 0.26f});
   makeLabel(backdrop, "AdLine", c ? c->line : "", 22, kSoft, {0.1f, 0.04f}, {0.9f, 0.15f});
 
-  countdown_ = makeLabel(backdrop, "AdCountdown", "", 22, kSoft, {0.62f, 0.92f}, {0.84f, 0.98f},
-                         TextAnchor::MiddleRight);
+  countdown_ =
+      makeLabel(backdrop, "AdCountdown", "", 22, kSoft, {0.62f, 0.92f}, {0.84f, 0.98f}, TextAnchor::MiddleRight);
   close_ = makeButton(backdrop, "AdClose", "", {0.86f, 0.91f}, {0.98f, 0.985f}, [this] { close(); },
                       {0.85f, 0.45f, 0.16f, 0.95f});
   closeLabel_ = close_->object().getComponentInChildren<Text>();

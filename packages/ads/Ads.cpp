@@ -76,9 +76,8 @@ void Ads::initialize() {
   if (initialized_) return;
   initialized_ = true;
   if (!network_) network_ = std::make_unique<HouseAds>();
-  network_->start(world_, [this](AdKind kind, AdWhat what, const std::string& creative) {
-    report(kind, what, creative);
-  });
+  network_->start(world_,
+                  [this](AdKind kind, AdWhat what, const std::string& creative) { report(kind, what, creative); });
   loadInterstitial_ = loadRewarded_ = true;
 }
 
@@ -106,9 +105,7 @@ bool Ads::isInterstitialAvailable() const {
   return !lastInterstitial_ || world_.time().unscaledTime() - *lastInterstitial_ >= spacing_;
 }
 
-bool Ads::isRewardedVideoAvailable() const {
-  return initialized_ && !covering_ && network_->ready(AdKind::Rewarded);
-}
+bool Ads::isRewardedVideoAvailable() const { return initialized_ && !covering_ && network_->ready(AdKind::Rewarded); }
 
 bool Ads::refuse(AdKind kind, const char* reason) {
   traceAd(kind, AdWhat::Skipped, "", reason);

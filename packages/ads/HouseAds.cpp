@@ -156,8 +156,7 @@ bool HouseAds::show(AdKind kind) {
   if (!ready(kind)) return false;
   std::shared_ptr<HouseCreativeArt> art = std::move(ready_[slot(kind)]);
   SceneObject& root = makeScreenCanvas(*world_, "Advert", 1000, true);
-  root.addComponent<AdOverlay>().begin(kind, std::move(art), timing_.closableAfter, timing_.rewardedSeconds,
-                                       report_);
+  root.addComponent<AdOverlay>().begin(kind, std::move(art), timing_.closableAfter, timing_.rewardedSeconds, report_);
   return true;
 }
 

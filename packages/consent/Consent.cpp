@@ -25,8 +25,9 @@ ConsentDialogSpec ConsentDialogSpec::termsOfService(const std::string& termsUrl,
   ConsentDialogSpec s;
   s.name = "TermsDialog";
   s.title = "Terms of Service";
-  s.text = "Before you play, please read our Terms of Service and our Privacy Policy. By tapping Accept you agree "
-           "to them.";
+  s.text =
+      "Before you play, please read our Terms of Service and our Privacy Policy. By tapping Accept you agree "
+      "to them.";
   s.links = {{"Terms of Service", termsUrl}, {"Privacy Policy", privacyUrl}};
   s.acceptsTerms = true;
   return s;

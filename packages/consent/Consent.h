@@ -60,8 +60,8 @@ struct ConsentDialogSpec {
   bool acceptsTerms = false;
 
   static ConsentDialogSpec termsOfService(const std::string& termsUrl, const std::string& privacyUrl);
-  static ConsentDialogSpec withSwitch(const std::string& id, const std::string& title,
-                                      const std::string& description, bool initial);
+  static ConsentDialogSpec withSwitch(const std::string& id, const std::string& title, const std::string& description,
+                                      bool initial);
 };
 
 // A shown dialog; it outlives the dialog's objects.
@@ -97,8 +97,7 @@ class Consent : public WorldSystem {
   static WaitUntil waitFor(std::shared_ptr<const ConsentDialog> dialog);
 
   // The dialog's answer, as its buttons give it (tests, the dialog itself).
-  void answer(ConsentDialog& dialog, const ConsentDialogSpec& spec, bool accepted,
-              const std::vector<bool>& switches);
+  void answer(ConsentDialog& dialog, const ConsentDialogSpec& spec, bool accepted, const std::vector<bool>& switches);
 
  private:
   World& world_;

@@ -40,8 +40,8 @@ void ConsentDialogView::build(const ConsentDialogSpec& spec, std::shared_ptr<Con
   back.type = ImageType::Sliced;
 
   makeLabel(panel, spec.name + "Title", spec.title, 36, kGold, {0.05f, 0.86f}, {0.95f, 0.97f});
-  Text& text = makeLabel(panel, spec.name + "Text", spec.text, 22, kSoft, {0.07f, 0.66f}, {0.93f, 0.85f},
-                         TextAnchor::UpperLeft);
+  Text& text =
+      makeLabel(panel, spec.name + "Text", spec.text, 22, kSoft, {0.07f, 0.66f}, {0.93f, 0.85f}, TextAnchor::UpperLeft);
   text.wrap = true;
 
   // Links: one button each, opening the system browser.
@@ -50,8 +50,8 @@ void ConsentDialogView::build(const ConsentDialogSpec& spec, std::shared_ptr<Con
     const float y1 = linkTop - 0.12f * float(i);
     const std::string url = spec.links[i].url;
     World* world = &w;
-    makeButton(panel, spec.name + "Link" + std::to_string(i + 1), spec.links[i].label, {0.2f, y1 - 0.1f},
-               {0.8f, y1}, [world, url] { openWebAddress(*world, url); }, {0.12f, 0.16f, 0.32f, 0.95f})
+    makeButton(panel, spec.name + "Link" + std::to_string(i + 1), spec.links[i].label, {0.2f, y1 - 0.1f}, {0.8f, y1},
+               [world, url] { openWebAddress(*world, url); }, {0.12f, 0.16f, 0.32f, 0.95f})
         .object()
         .getComponentInChildren<Text>()
         ->setColor(kLink);

@@ -49,8 +49,7 @@ std::string fingersAt(double a) {
 TEST(AdsPlay, TheRewardMenusVideoLeftEarlyGrantsNothingWatchedToTheEndSetsThe27ShopCountsTo3) {
   AutoplayWorld w;
   w.world->settings().setInt(Ads::kConsentKey, 1);
-  const std::string scenario = "[" +
-                               std::string(R"(
+  const std::string scenario = "[" + std::string(R"(
     {"at": 1.0, "do": "click", "widget": "RewardButton"},
     {"at": 1.3, "do": "click", "widget": "Watch"},)") +
                                fingersAt(1.6) + "," + R"(
@@ -89,8 +88,7 @@ TEST(AdsPlay, TheRewardMenusVideoLeftEarlyGrantsNothingWatchedToTheEndSetsThe27S
 TEST(AdsPlay, TheAdvertPanelsInterstitialTakesTheTouchesUntilClosedAndItsBannerLeavesTheHudFree) {
   AutoplayWorld w;
   w.world->settings().setInt(Ads::kConsentKey, 0);
-  const std::string scenario = "[" +
-                               std::string(R"(
+  const std::string scenario = "[" + std::string(R"(
     {"at": 1.0, "do": "click", "widget": "AdsButton"},
     {"at": 1.3, "do": "click", "widget": "Interstitial"},)") +
                                fingersAt(1.6) + "," + R"(

@@ -102,8 +102,8 @@ TEST_F(AdsTest, InterstitialsAreHeldTheSetTimeApart) {
   ads().showInterstitial();
   step();
   EXPECT_NE(overlay(), nullptr);
-  EXPECT_EQ(adEvents(),
-            (Events{"interstitial shown", "interstitial closed", "interstitial skipped too_soon", "interstitial shown"}));
+  EXPECT_EQ(adEvents(), (Events{"interstitial shown", "interstitial closed", "interstitial skipped too_soon",
+                                "interstitial shown"}));
 }
 
 TEST_F(AdsTest, ARewardedVideoLeftEarlyAnswersFalseOnceAndOneWatchedToTheEndAnswersTrueOnce) {
@@ -126,8 +126,8 @@ TEST_F(AdsTest, ARewardedVideoLeftEarlyAnswersFalseOnceAndOneWatchedToTheEndAnsw
   click("AdClose");
   step();
   EXPECT_EQ(answers, std::vector<bool>{true});
-  EXPECT_EQ(adEvents(), (Events{"rewarded shown", "rewarded skipped", "rewarded shown", "rewarded completed",
-                                "rewarded closed"}));
+  EXPECT_EQ(adEvents(),
+            (Events{"rewarded shown", "rewarded skipped", "rewarded shown", "rewarded completed", "rewarded closed"}));
 }
 
 TEST_F(AdsTest, ATouchOnAShownAdvertReachesNoHudButtonAndNoLookPad) {
@@ -219,7 +219,9 @@ TEST(BannerPlacement, TheStripLeavesEveryControlFree) {
       {"nothing in the way: centred", {320, 50}, {}, Rect{480, 0, 320, 50}},
       {"full width", {1280, 50}, {}, Rect{0, 0, 1280, 50}},
       {"a button in the middle: the wider side", {1280, 50}, {{700, 20, 90, 90}}, Rect{0, 0, 700, 50}},
-      {"a standard banner beside it, as near the middle as it fits", {320, 50}, {{600, 0, 100, 60}},
+      {"a standard banner beside it, as near the middle as it fits",
+       {320, 50},
+       {{600, 0, 100, 60}},
        Rect{280, 0, 320, 50}},
       {"a row of controls along the edge: above them", {320, 50}, {{0, 0, 1280, 80}}, Rect{480, 81, 320, 50}},
       {"controls everywhere on the lower half: nowhere", {320, 50}, {{0, 0, 1280, 400}}, std::nullopt},

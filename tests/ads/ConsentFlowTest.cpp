@@ -64,8 +64,8 @@ TEST_F(ConsentFlowTest, TheFirstStartAsksTermsThenConsentAnAcceptStoresBothKeysA
   start();
   menu();
   EXPECT_EQ(logTexts(LogLevel::Info), (std::vector<std::string>{"Terms of Service has been accepted: True",
-                                                                 "Ads personalization consent state: Yes",
-                                                                 "Is user possibly located in the EEA: True"}));
+                                                                "Ads personalization consent state: Yes",
+                                                                "Is user possibly located in the EEA: True"}));
   EXPECT_EQ(find("TermsDialog"), nullptr);
   EXPECT_EQ(find("ConsentDialog"), nullptr);
   EXPECT_TRUE(objectShown());
@@ -98,8 +98,7 @@ TEST_F(ConsentFlowTest, WhatIsStoredDecidesWhetherTheFlowAsksAgain) {
   };
   const std::vector<Case> cases = {
       {"the object's key without the flow's", [](SettingsStore& s) { s.setInt("objekv28vum", 1); }, true, true},
-      {"the flow done, the object's key missing", [](SettingsStore& s) { s.setInt("policyv28vum", 1); }, false,
-       false},
+      {"the flow done, the object's key missing", [](SettingsStore& s) { s.setInt("policyv28vum", 1); }, false, false},
       {"a corrupt flow key (a string)", [](SettingsStore& s) { s.setString("policyv28vum", "1"); }, true, false},
       {"a corrupt flow key (2)", [](SettingsStore& s) { s.setInt("policyv28vum", 2); }, true, false},
       {"a corrupt object key", [](SettingsStore& s) { s.setFloat("objekv28vum", 1.0f); }, true, false},
@@ -210,8 +209,8 @@ TEST_F(AdvertPanelTest, WithAnAnswerTheButtonsFollowReadinessAndTwoWatchedVideos
 
 TEST(ConsentKit, WhetherConsentRulesMayApplyFollowsTheLocalesRegion) {
   const std::vector<std::pair<std::string, bool>> cases = {
-      {"de_DE.UTF-8", true}, {"fr_FR", true},    {"en_GB.UTF-8", true}, {"en_US.UTF-8", false},
-      {"id_ID.UTF-8", false}, {"pt_BR", false},  {"C", true},           {"", true},
+      {"de_DE.UTF-8", true},       {"fr_FR", true},  {"en_GB.UTF-8", true}, {"en_US.UTF-8", false},
+      {"id_ID.UTF-8", false},      {"pt_BR", false}, {"C", true},           {"", true},
       {"nb_NO.UTF-8@latin", true}, {"en_1", true}};
   for (const auto& [locale, applies] : cases) EXPECT_EQ(Consent::localeMayNeedConsent(locale), applies) << locale;
 }

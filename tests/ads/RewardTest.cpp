@@ -133,8 +133,7 @@ TEST(RewardContent, TheGamePanelsWireThe27ShopButtonsInTheStripsOrder) {
   auto fields = const_cast<adrewardw*>(reward)->shopButtons();
   for (int i = 0; i < 27; ++i) {
     ASSERT_TRUE(*fields[size_t(i)]) << "field " << i << " unset";
-    EXPECT_EQ(&(*fields[size_t(i)])->object().transform().parent()->object(),
-              &strip->transform().child(i).object())
+    EXPECT_EQ(&(*fields[size_t(i)])->object().transform().parent()->object(), &strip->transform().child(i).object())
         << "field " << i;
   }
   EXPECT_TRUE(reward->ShowRewardMenu);
