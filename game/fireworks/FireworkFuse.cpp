@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "game/fireworks/LiveFuses.h"
 #include "packages/messaging/Messaging.h"
 #include "service/engine/NetworkingService.h"
 #include "service/engine/NetworkingView.h"
@@ -73,6 +74,15 @@ void FireworkFuse::light(std::string_view logLine) {
   lit_ = true;
   traceFirework(firework_, "firework_lit");
   Messaging::of(firework_.world()).logEvent("firework_lit", {{"firework", firework_.object().name()}});
+}
+
+void FireworkFuse::enlist() { LiveFuses::enlist(*this); }
+
+void FireworkFuse::delist() { LiveFuses::delist(*this); }
+
+Vec3 FireworkFuse::point() const {
+  const SceneObject* sparks = sparks_.get();
+  return (sparks ? sparks->transform() : firework_.transform()).position();
 }
 
 Routine FireworkFuse::after(double seconds, std::function<void()> next) {

@@ -80,6 +80,17 @@ class FireworkFuse {
   // calls it once.
   void traceBurst() const;
 
+  // Reaching the fuse. While the firework is enabled on an active object its
+  // fuse is listed with the live ones (LiveFuses), so a lighter in the hand
+  // can find the fuse the player looks at; the firework's onEnable and
+  // onDisable call these.
+  void enlist();
+  void delist();
+  bool lit() const { return lit_; }
+  Component& firework() const { return firework_; }
+  // Where the fuse is: its sparks' place, else the firework's.
+  Vec3 point() const;
+
   // Stages.
   // The body of a named stage routine: waits `seconds` of game time, then
   // runs `next`.

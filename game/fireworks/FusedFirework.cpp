@@ -16,4 +16,8 @@ void FusedFirework::catchFire(bool decides) {
   if (decides) fuse_.sendIgnition();
 }
 
+void FusedFirework::onEnable() { fuse_.enlist(); }
+
+void FusedFirework::onDisable() { fuse_.delist(); }
+
 }  // namespace fw

@@ -35,6 +35,11 @@ class FusedFirework : public Component {
   // every peer the wire reaches. A copy already lit stays as it is.
   void catchFire(bool decides);
 
+  // Lists the fuse with the live ones while enabled (LiveFuses); a firework
+  // that overrides these calls them.
+  void onEnable() override;
+  void onDisable() override;
+
  protected:
   // `firstStage`: the routine the ignition starts; `view`: the firework's
   // view field, null for a local firework.

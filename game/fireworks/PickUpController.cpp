@@ -105,6 +105,9 @@ void PickUpController::Drop() {
   const float r = world().random().range(-1.0f, 1.0f) * 10;
   rb->addTorque(Vec3(r), ForceMode::Force);
   transform().setParent(nullptr, true);
+  // The hand slot may draw what it holds smaller; out of the hand the item
+  // has its own size again.
+  transform().setLocalScale(Vec3(1));
   outlinescript->setEnabled(true);
   StopHidePetasan->stopRoutine("petasantimer");
 }

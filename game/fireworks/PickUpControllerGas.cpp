@@ -97,6 +97,7 @@ void PickUpControllerGas::Drop() {
   }
   HandScript->setEnabled(false);
   transform().setParent(nullptr, true);
+  transform().setLocalScale(Vec3(1));  // its own size, whatever the hand slot's
   rb->setKinematic(false);
   coll->setTrigger(false);
   gasapiobject->setActive(false);

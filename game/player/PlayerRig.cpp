@@ -11,7 +11,10 @@ namespace fw {
 FW_REGISTER_TYPE(PlayerRig);
 
 void PlayerRig::describe(TypeBuilder<PlayerRig>& t) {
-  t.field("cam", &PlayerRig::cam).field("hand", &PlayerRig::hand).field("arm", &PlayerRig::arm);
+  t.field("cam", &PlayerRig::cam)
+      .field("hand", &PlayerRig::hand)
+      .field("lighterHand", &PlayerRig::lighterHand)
+      .field("arm", &PlayerRig::arm);
 }
 
 namespace {
@@ -39,7 +42,7 @@ bool wire(C& item, PlayerRig& rig) {
   if (item.player.get() == &rig.object()) return false;
   item.player = &rig.object();
   item.fpsCam = rig.cam.get();
-  item.gunContainer = rig.hand.get();
+  item.gunContainer = rig.handFor(item);
   item.HandScript = rig.arm.get();
   return true;
 }
@@ -60,6 +63,11 @@ void dropFrom(World& world, const SceneObject& hand) {
 }
 
 }  // namespace
+
+SceneObject* PlayerRig::handFor(const Component& item) const {
+  if (lighterHand && dynamic_cast<const PickUpControllerGas*>(&item)) return lighterHand.get();
+  return hand.get();
+}
 
 bool PlayerRig::mine() const {
   const auto* view = object().getComponent<NetworkingView>();
@@ -93,7 +101,7 @@ void PlayerRig::onOwnershipChanged(std::uint32_t, int, int) {
 void PlayerRig::onPlayerLeft(const service::PlayerPtr& player) {
   if (!player || !hand || ownerActor_ == 0 || player->actorNumber() != ownerActor_) return;
   dropFrom<PickUpController>(world(), *hand);
-  dropFrom<PickUpControllerGas>(world(), *hand);
+  dropFrom<PickUpControllerGas>(world(), lighterHand ? *lighterHand : *hand);
 }
 
 }  // namespace fw

@@ -1,8 +1,9 @@
 /*
  * Points the scene's pick-up items at a player's rig: every
  * PickUpController and PickUpControllerGas gets a player as `player`, its
- * head camera as `fpsCam`, its hand slot as `gunContainer` and its arm solver
- * as `HandScript`. An item belongs to the rig of the player copy with the
+ * head camera as `fpsCam`, a hand slot as `gunContainer` (the lighter goes
+ * into `lighterHand`, the other hand, when the rig has one; firecracker
+ * items into `hand`) and its arm solver as `HandScript`. An item belongs to the rig of the player copy with the
  * same owner (only an item's owner can pick it up, so on every peer it goes
  * into that player's hand); an item whose owner has no player here goes to
  * the local player's rig. Items already in the scene are wired on the first
@@ -12,7 +13,8 @@
  * what it holds, so the item stays in the world.
  *
  *   {"type": "PlayerRig", "cam": {"object": "Player/Head/Main Camera"},
- *    "hand": {"object": "Player/Head/Main Camera/HandSlot"}, "arm": {"object": "Player/Arm"}}
+ *    "hand": {"object": "Player/Head/Main Camera/HandSlot"},
+ *    "lighterHand": {"object": "Player/Head/Main Camera/LighterSlot"}, "arm": {"object": "Player/Arm"}}
  */
 #pragma once
 
@@ -28,6 +30,7 @@ class PlayerRig : public Component, public service::ServiceReceiver {
  public:
   Ref<SceneObject> cam;
   Ref<SceneObject> hand;
+  Ref<SceneObject> lighterHand;  // none: the lighter goes into `hand` too
   Ref<TwoBoneIK> arm;
 
   static void describe(TypeBuilder<PlayerRig>& t);
@@ -35,6 +38,8 @@ class PlayerRig : public Component, public service::ServiceReceiver {
   // Wires every item of the world to its rig (see above); returns how many
   // changed.
   static int wireItems(World& world);
+  // The hand slot an item (a pick-up controller) goes into.
+  SceneObject* handFor(const Component& item) const;
 
   void onFirstFrame() override;
   void onFrame() override;
