@@ -1,8 +1,8 @@
 // The thrown firecrackers that every peer lights where its own copy of the
 // flame touches it (GrenadeGas on the game's templates), across peers: who
 // bursts, who removes what and when, what a later player receives; and the
-// lighter, whose placement the other peers follow so their flame points
-// where its holder aims.
+// lighter, whose placement the other peers follow so their flame is where
+// its holder's is.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -98,8 +98,9 @@ TEST_F(LocalFirecrackers, AnUnlitCopyOfTheOwnerStaysInTheRoom) {
 }
 
 // The lighter in Ann's hand, her head bent down, seen from Bob: there her
-// player's copy looks straight ahead (the pitch is Ann's alone), yet the flame
-// points down as hers does; dropped, Bob's copy follows hers as a kinematic body.
+// player's copy looks straight ahead (the pitch is Ann's alone), yet the
+// lighter and its flame lean with her head as hers do; dropped, Bob's copy
+// follows hers as a kinematic body.
 TEST_F(LocalFirecrackers, TheOtherPeersFlamePointsWhereTheHolderAimsAndTheDroppedLighterFollows) {
   Peer& ann = addPeer("Ann", true);
   Peer& bob = addPeer("Bob", false);
@@ -143,7 +144,8 @@ TEST_F(LocalFirecrackers, TheOtherPeersFlamePointsWhereTheHolderAimsAndTheDroppe
   ASSERT_TRUE(annFlame && bobFlame) << "the flame burns in the hand on both";
   EXPECT_LT(glm::length(annFlame->transform().position() - bobFlame->transform().position()), 0.01f);
   EXPECT_GT(glm::dot(annFlame->transform().forward(), bobFlame->transform().forward()), 0.999f);
-  EXPECT_LT(bobFlame->transform().forward().y, -0.5f) << "points down, as Ann aims";
+  // The flame rises from the lighter's top, which leans forward with Ann's head.
+  EXPECT_GT(bobFlame->transform().forward().z, 0.8f) << "leans forward, as Ann's head does";
 
   ann.press("Gas");
   frames(1);

@@ -5,6 +5,7 @@
 #include "engine/core/Content.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
+#include "game/fireworks/FireworkFuse.h"
 #include "game/fireworks/GrenadeGas.h"
 #include "game/fireworks/PickUpControllerGas.h"
 #include "packages/ik/TwoBoneIK.h"
@@ -37,14 +38,14 @@ TEST_F(FireworkTemplates, LighterFlameInTheHandLightsADroppedFirecracker) {
     SceneObject& floor = w.createObject("Floor");
     floor.transform().setPosition({0, -0.05f, 0});
     floor.addComponent<BoxCollider>().setSize({10, 0.1f, 10});
-    // The rig: the hand holds the lighter low, looking down, so the flame
-    // reaches a firecracker lying below and a little ahead.
+    // The rig: the player looks down at a firecracker lying a little ahead,
+    // the lighter low in the hand; the hand takes the flame to its fuse.
     SceneObject& player = w.createObject("Player");
     SceneObject& cam = w.createObject("Cam", &player);
     cam.transform().setLocalPosition({0, 1.6f, 0});
+    cam.transform().setRotation(lookRotation(Vec3(0.22f, 0.1f, 0.62f) - Vec3(0, 1.6f, 0)));
     SceneObject& hand = w.createObject("Hand", &cam);
-    hand.transform().setLocalPosition({0.3f, -1.2f, 0.5f});
-    hand.transform().setLocalEulerAngles({90, 0, 0});
+    hand.transform().setLocalPosition({-0.11f, -0.185f, 0.4f});
     auto& arm = player.addComponent<TwoBoneIK>();
     lighter = a.net().instantiate("GasLighter", {0.6f, 0.05f, 0.8f}, Quat(1, 0, 0, 0));
     ASSERT_NE(lighter, nullptr);
@@ -66,7 +67,7 @@ TEST_F(FireworkTemplates, LighterFlameInTheHandLightsADroppedFirecracker) {
   ASSERT_NE(cracker, nullptr);
   EXPECT_TRUE(cracker->getComponent<GrenadeGas>()->alreadymenyala);
   EXPECT_TRUE(a.find("petasandefaultVariant(Clone)/Sumbu")->activeSelf());
-  step(2.5);
+  step(2.5 + FireworkFuse::kSpentGrace);  // the fuse, then the owner's grace before the removal
   EXPECT_EQ(a.find("petasandefaultVariant(Clone)"), nullptr);
   EXPECT_NE(a.find("ExplosionPetasan(Clone)"), nullptr);
   EXPECT_EQ(a.errors(), 0);

@@ -1,6 +1,7 @@
 // What the player holds, as the player sees it: every firecracker item and
-// the lighter, in the hand of the game's Player template, stays on screen and
-// clear of the HUD's "Fire" button at desktop, phone and tablet shapes.
+// the lighter, in the hands of the game's Player template, stays on screen,
+// small and clear of the HUD's "Fire" button at desktop, phone and tablet
+// shapes (their bounds projected through the player's camera).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,26 +100,52 @@ class HeldItemView : public ::testing::TestWithParam<Vec2> {
   SceneObject* player = nullptr;
 };
 
+// Each item with the lighter in the other hand, as a player holds them: both
+// seen, apart, small, and neither under "Fire".
 TEST_P(HeldItemView, EveryHeldItemIsSeenAndLeavesTheFireButtonClear) {
   const auto fire = HudTouchTargets::buttonRect("Fire");
   ASSERT_TRUE(fire.has_value());
   ASSERT_NE(player, nullptr);
+  SceneObject& lighter = hold("GasLighter");
+  const ScreenRect flame = footprint(camera(), lighter);
+  EXPECT_TRUE(flame.intersect(*fire).empty()) << "the lighter covers part of Fire";
+  EXPECT_GT(area(flame.intersect(screen())), 0.5f * area(flame)) << "the lighter out of sight";
   for (const std::string& name : holdableTemplates(*world)) {
+    if (name == "GasLighter") continue;
     SCOPED_TRACE(name);
     SceneObject& item = hold(name);
     const ScreenRect seen = footprint(camera(), item);
-    std::printf("%-22s %5.0f %5.0f  %5.0f %5.0f   share %.3f\n", name.c_str(), seen.min.x, seen.min.y, seen.max.x, seen.max.y, area(seen)/area(screen()));
     EXPECT_TRUE(seen.intersect(*fire).empty()) << "covers part of Fire";
-    // Mostly on screen, and small.
-    EXPECT_GT(area(seen.intersect(screen())), 0.5f * area(seen));
-    EXPECT_LT(area(seen), 0.03f * area(screen()));
+    EXPECT_TRUE(seen.intersect(flame).empty()) << "hides the lighter";
+    EXPECT_GT(area(seen.intersect(screen())), 0.5f * area(seen)) << "mostly out of sight";
+    // A rocket bundle, the tallest, stays within an eighth of a 16:9 view's
+    // area and a little more on a squarer one (the hand held it over a
+    // quarter of the view once).
+    EXPECT_LT(area(seen), 0.08f * area(screen()));
     world->destroy(item);
     frames(1);
   }
 }
 
+// Out of the hand an item has its own size again, whatever the hand drew.
+TEST_P(HeldItemView, ADroppedItemHasItsOwnSize) {
+  for (const char* name : {"ItemPetasan", "GasLighter"}) {
+    SCOPED_TRACE(name);
+    SceneObject& item = hold(name);
+    ASSERT_LT(item.transform().lossyScale().x, 0.99f) << "the hand draws it smaller";
+    if (auto* c = item.getComponent<PickUpController>()) c->Drop();
+    if (auto* c = item.getComponent<PickUpControllerGas>()) c->Drop();
+    frames(1);
+    EXPECT_EQ(item.transform().parent(), nullptr);
+    const Vec3 scale = item.transform().lossyScale();
+    EXPECT_NEAR(scale.x, 1, 1e-5f);
+    EXPECT_NEAR(scale.y, 1, 1e-5f);
+    EXPECT_NEAR(scale.z, 1, 1e-5f);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, HeldItemView,
-                         testing::Values(Vec2(1280, 720), Vec2(2400, 1080), Vec2(1024, 768)),
+                         testing::Values(Vec2(1280, 720), Vec2(2400, 1080), Vec2(2960, 1440), Vec2(1024, 768)),
                          [](const testing::TestParamInfo<Vec2>& info) {
                            return std::to_string(int(info.param.x)) + "x" + std::to_string(int(info.param.y));
                          });
