@@ -31,9 +31,7 @@ namespace {
 // and not its edge.
 constexpr float kIntoBody = 0.01f;
 
-bool partOf(const Collider& c, const Component& firework) {
-  return c.transform().isChildOf(firework.transform());
-}
+bool partOf(const Collider& c, const Component& firework) { return c.transform().isChildOf(firework.transform()); }
 
 // The first hit on `firework` along the segment, and whether anything else
 // came before it.

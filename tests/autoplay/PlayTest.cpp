@@ -104,6 +104,25 @@ TEST_F(PlayTest, TheVillageScenarioWalksPicksUpThrowsLightsAndSeesTheBurstAndThe
   EXPECT_NEAR(r.lastT, 15 + 1.0 / 60, 0.02);
 }
 
+// The lighter's flame is short: the fuse of a firecracker within reach takes
+// it only once the player looks at it (the hand takes the flame there), not
+// while the player stands beside it looking the other way.
+TEST_F(PlayTest, AFuseTakesTheLightersFlameWhenThePlayerLooksAtItAndNotBefore) {
+  const std::string scenario = std::string(FW_SOURCE_DIR) + "/content/scenarios/village_lighter.json";
+  ASSERT_EQ(run("--headless --fast --offline --scene SampleScene --seconds 30 --script " + scenario + " --trace " +
+                (dir / "lighter.jsonl").string()),
+            0)
+      << read("err.txt");
+  const FirecrackerRun r = readFirecrackerRun(trace("lighter.jsonl"));
+  expectPickUpThrowLightBurstAndRemoval(r);
+  double lookedAt = -1;
+  for (const auto& line : r.lines)
+    if (line["ev"] == "step" && line.value("do", "") == "face" && line["t"].get<double>() > 7) lookedAt = line["t"];
+  ASSERT_GT(lookedAt, 0) << "the scenario's last look";
+  EXPECT_GE(r.litAt, lookedAt) << "lit while the player looked away";
+  EXPECT_LT(r.litAt, lookedAt + 1.0) << "looking at it within reach lights it at once";
+}
+
 TEST_F(PlayTest, TheCityScenarioThrowsAtTheCratesAndTheBurstBreaksOneWhosePiecesThenGo) {
   const std::string scenario = std::string(FW_SOURCE_DIR) + "/content/scenarios/kota_firecracker.json";
   ASSERT_EQ(run("--headless --fast --offline --scene Kota --seconds 30 --script " + scenario + " --trace " +

@@ -59,9 +59,7 @@ class LighterReachPeers : public FireworkPeers {
     step(0.2);
     ASSERT_TRUE(holder(ann)->equipped);
   }
-  PickUpControllerGas* holder(Peer& p) {
-    return p.net().view(lighter_)->object().getComponent<PickUpControllerGas>();
-  }
+  PickUpControllerGas* holder(Peer& p) { return p.net().view(lighter_)->object().getComponent<PickUpControllerGas>(); }
   // How far the lighter is from its rest in the hand.
   float offRest(Peer& p) { return glm::length(holder(p)->transform().localPosition()); }
   void lookAt(Peer& p, Vec3 point) {
@@ -79,9 +77,9 @@ class LighterReachPeers : public FireworkPeers {
 
 struct ReachCase {
   const char* what;
-  const char* firework;  // template
-  Vec3 at;               // where it is made (a rocket stands on the floor below)
-  Vec3 facing;           // its forward axis (a thrown cracker is pushed along it)
+  const char* firework;      // template
+  Vec3 at;                   // where it is made (a rocket stands on the floor below)
+  Vec3 facing;               // its forward axis (a thrown cracker is pushed along it)
   std::optional<Vec3> look;  // where the player looks; none: at the fuse
   bool wall;                 // a wall halfway between
   bool lights;
@@ -129,16 +127,32 @@ TEST_P(LighterReaches, TheFlameLightsTheFuseInViewWithinReachOnly) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LighterReaches,
     testing::Values(
-        ReachCase{"CrackerInViewWithinReach", "petasandefaultVariant", {0.2f, 0.05f, 1.2f}, {1, 0, 0.3f}, {}, false, true},
+        ReachCase{
+            "CrackerInViewWithinReach", "petasandefaultVariant", {0.2f, 0.05f, 1.2f}, {1, 0, 0.3f}, {}, false, true},
         // pushed into the floor as it is made, so it stays near
-        ReachCase{"BigCrackerInViewWithinReach", "petasanbantingVariant", {-0.3f, 0.3f, 1.0f}, {0.3f, -1, 0}, {}, false,
+        ReachCase{"BigCrackerInViewWithinReach",
+                  "petasanbantingVariant",
+                  {-0.3f, 0.3f, 1.0f},
+                  {0.3f, -1, 0},
+                  {},
+                  false,
                   true},
         ReachCase{"RocketOnItsFinsWithinReach", "RoketMerah", {0.1f, 0.8f, 0.9f}, {0, 0, 1}, {}, false, true},
-        ReachCase{"CrackerBehindThePlayer", "petasandefaultVariant", {0.2f, 0.05f, -1.2f}, {1, 0, 0.3f},
-                  Vec3(0.2f, 0.05f, 1.2f), false, false},
+        ReachCase{"CrackerBehindThePlayer",
+                  "petasandefaultVariant",
+                  {0.2f, 0.05f, -1.2f},
+                  {1, 0, 0.3f},
+                  Vec3(0.2f, 0.05f, 1.2f),
+                  false,
+                  false},
         ReachCase{"CrackerBeyondReach", "petasandefaultVariant", {0.2f, 0.05f, 2.6f}, {1, 0, 0.3f}, {}, false, false},
-        ReachCase{"CrackerOffTheMiddleOfTheView", "petasandefaultVariant", {1.1f, 0.05f, 0.9f}, {1, 0, 0.3f},
-                  Vec3(0, 0.05f, 1.2f), false, false},
+        ReachCase{"CrackerOffTheMiddleOfTheView",
+                  "petasandefaultVariant",
+                  {1.1f, 0.05f, 0.9f},
+                  {1, 0, 0.3f},
+                  Vec3(0, 0.05f, 1.2f),
+                  false,
+                  false},
         ReachCase{"CrackerBehindAWall", "petasandefaultVariant", {0.2f, 0.05f, 1.4f}, {1, 0, 0.3f}, {}, true, false}),
     [](const testing::TestParamInfo<ReachCase>& info) { return std::string(info.param.what); });
 

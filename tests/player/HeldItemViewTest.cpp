@@ -12,10 +12,10 @@
 
 #include "engine/core/Content.h"
 #include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/input/InputSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "game/fireworks/PickUpController.h"
 #include "game/fireworks/PickUpControllerGas.h"
