@@ -101,7 +101,6 @@ std::optional<LighterReach::Aim> LighterReach::aimAt(const FireworkFuse& fuse, V
 }
 
 void LighterReach::onLateFrame() {
-  target_ = nullptr;
   if (!holder || !holder->equipped || !holder->gunContainer || !holder->fpsCam || !flame) return;
   Transform& slot = holder->gunContainer->transform();
   Transform& self = transform();
@@ -123,7 +122,6 @@ void LighterReach::onLateFrame() {
     if (!aim) continue;
     goalRotation = turnBetween(glm::normalize(slot.rotation() * flameAxis), aim->direction) * slot.rotation();
     goalPosition = aim->nozzle - goalRotation * flameOffset;
-    target_ = fuse;
     break;
   }
 

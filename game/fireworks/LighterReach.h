@@ -36,13 +36,14 @@ class LighterReach : public Component {
   float reach = 2.2f;               // metres from the eye to the fuse
   float viewAngle = 20;             // degrees off the middle of the view
   float standOff = 0.04f;           // metres from the nozzle to the firework
-  float speed = 4;                  // metres per second the hand moves
-  float turnSpeed = 540;            // degrees per second the hand turns
+  float speed = 6;                  // metres per second the hand moves
+  float turnSpeed = 900;            // degrees per second the hand turns
 
   static void describe(TypeBuilder<LighterReach>& t);
 
   void onLateFrame() override;
 
+ private:
   // Where the flame goes for a fuse: the nozzle and the way it points, world.
   struct Aim {
     Vec3 nozzle{0};
@@ -51,11 +52,6 @@ class LighterReach : public Component {
   // The aim for `fuse` as the player at `eye` sees it, the hand coming from
   // `from`; none when something stands between the eye and the fuse.
   std::optional<Aim> aimAt(const FireworkFuse& fuse, Vec3 eye, Vec3 from);
-  // The fuse the hand goes for now, null at rest.
-  const FireworkFuse* target() const { return target_; }
-
- private:
-  const FireworkFuse* target_ = nullptr;
 };
 
 }  // namespace fw
