@@ -60,6 +60,11 @@ void Ads::setUserConsent(bool accept) {
   world_.settings().setInt(kConsentKey, accept ? 1 : 0);
   world_.settings().save();
   Messaging::of(world_).setAnalyticsConsent(accept);
+  // What was loaded ahead was chosen under the old answer.
+  if (initialized_) {
+    loadInterstitial_ = true;
+    loadRewarded_ = true;
+  }
 }
 
 // ---------------------------------------------------------------- start
