@@ -19,6 +19,7 @@
 #include "game/net/AnnouncementBoard.h"
 #include "game/net/OfflinePlay.h"
 #include "game/net/OnlinePlay.h"
+#include "game/shows/ShowLaunch.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
     return fail(e.what());
   }
   if (const std::string error = fw::startAutoplay(*world); !error.empty()) return fail(error, 2);
+  if (const std::string error = fw::startShowFromLaunch(*world); !error.empty()) return fail(error, 2);
   if (!cl.trace.empty()) {
     std::string error;
     if (!world->trace().open(cl.trace, error)) return fail(error);
