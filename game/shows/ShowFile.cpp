@@ -141,7 +141,8 @@ std::string showFileName(const std::string& showName) {
   std::string out;
   for (const char c : showName) {
     if (out.size() >= kMaxNameLength) break;
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    const bool plain =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
     out += plain ? c : '_';
   }
   // Never empty, never a name the file system treats specially.

@@ -68,7 +68,8 @@ std::string startShowFromLaunch(World& world) {
     file = *named;
   }
   std::string error;
-  auto show = readShowFile(file, [&world](const std::string& kind) { return isFireworkKind(world, kind); }, error);
+  auto show = readShowFile(
+      file, [&world](const std::string& kind) { return isFireworkKind(world, kind); }, error);
   if (!show) return "--show: " + error;
   if (show->name.empty()) show->name = file.stem().string();
   LaunchedShow& launched = world.system<LaunchedShow>();

@@ -72,8 +72,10 @@ void ShowMenu::SaveShow() {
                               {"file", file->filename().string()},
                               {"fireworks", show.fireworks.size()},
                               {"wires", show.wires.size()}});
-  say("Saved \"" + name + "\": " + std::to_string(show.fireworks.size()) + " fireworks, " +
-          std::to_string(show.wires.size()) + " wires",
+  const auto count = [](size_t n, const std::string& what) {
+    return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+  };
+  say("Saved \"" + name + "\": " + count(show.fireworks.size(), "firework") + ", " + count(show.wires.size(), "wire"),
       false);
 }
 
@@ -82,7 +84,8 @@ void ShowMenu::LoadShow() {
   const auto file = findShow(showFileName(name), ownShowsFolder(world()), shippedShowsFolder(world()));
   if (!file) return say("No show named \"" + name + "\" (there are: " + knownShows(world()) + ")", true);
   std::string error;
-  auto show = readShowFile(*file, [this](const std::string& kind) { return isFireworkKind(world(), kind); }, error);
+  auto show = readShowFile(
+      *file, [this](const std::string& kind) { return isFireworkKind(world(), kind); }, error);
   if (!show) return say("Could not load \"" + name + "\": " + error, true);
   if (show->name.empty()) show->name = name;
   if (!loadShowHere(world(), *show, error)) return say(error, true);

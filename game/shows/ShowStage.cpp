@@ -136,16 +136,16 @@ void ShowStage::begin(const ShowLayout& show, Vec3 origin, float yaw) {
   NetworkingService& net = NetworkingService::of(world());
   std::vector<int> ids;
   for (const ShowFirework& f : show.fireworks) {
-    SceneObject* o = net.instantiateRoomObject(f.kind, origin + turned(f.position, yaw),
-                                               pointing(turned(f.direction, yaw)));
+    SceneObject* o =
+        net.instantiateRoomObject(f.kind, origin + turned(f.position, yaw), pointing(turned(f.direction, yaw)));
     placed_.emplace_back(o);
     auto* v = o ? o->getComponent<NetworkingView>() : nullptr;
     ids.push_back(v ? int(v->id()) : 0);
   }
   for (const ShowWire& w : show.wires) {
     if (!ids[size_t(w.from)] || !ids[size_t(w.to)]) continue;
-    SceneObject* o = net.instantiateRoomObject(kWireTemplate, placed_[size_t(w.from)]->transform().position(),
-                                               identityRotation());
+    SceneObject* o =
+        net.instantiateRoomObject(kWireTemplate, placed_[size_t(w.from)]->transform().position(), identityRotation());
     if (auto* v = o ? o->getComponent<NetworkingView>() : nullptr)
       v->rpc("SambungSumbu", ids[size_t(w.from)], ids[size_t(w.to)]);
   }
@@ -209,7 +209,8 @@ ShowLayout showOnTheGround(World& world, const std::string& name) {
   middle /= float(found.size());
   float groundY = middle.y;
   for (FusedFirework* f : found) groundY = std::min(groundY, f->transform().position().y);
-  if (const auto g = groundUnder(world.system<PhysicsWorld>(), middle); g && g->point.y <= groundY) groundY = g->point.y;
+  if (const auto g = groundUnder(world.system<PhysicsWorld>(), middle); g && g->point.y <= groundY)
+    groundY = g->point.y;
   middle.y = groundY;
 
   std::vector<bool> reached(found.size(), false);

@@ -93,13 +93,42 @@ TEST_F(ShowPlay, OneShowPlayedTwiceLightsAndBurstsTheSameAndItsWiresKeepTheirPac
   EXPECT_NEAR(lit[2] - lit[1], 2.0, 0.04);
 }
 
+TEST_F(ShowPlay, AWireLaidWithTheReelLightsTheNextRocketAtItsSpeed) {
+  write("two_rockets.json", R"({"name": "Dua", "fireworks": [
+      {"kind": "RoketMerah", "position": [-1.6, 0.3, 0], "direction": [0, 1, 0], "light": 8},
+      {"kind": "RoketHijau", "position": [1.6, 0.3, 0], "direction": [0, 1, 0]}]})");
+  ASSERT_EQ(run("--show " + (dir / "two_rockets.json").string() + " --script " + std::string(FW_SOURCE_DIR) +
+                "/content/scenarios/kota_fuse_wire.json --trace " + (dir / "wire.jsonl").string()),
+            0)
+      << read(dir / "err.txt");
+  const std::vector<json> lines = trace("wire.jsonl");
+  EXPECT_TRUE(complaints(lines).empty()) << complaints(lines).front();
+  int wires = 0, joins = 0;
+  for (const json& l : lines) {
+    wires += l["ev"] == "created" && l.contains("net") && l["template"] == "SumbuKabel";
+    joins += l["ev"] == "rpc_sent" && l["method"] == "SambungSumbu";
+  }
+  EXPECT_EQ(wires, 1) << "two presses of Fire lay one wire";
+  EXPECT_EQ(joins, 1);
+  const std::vector<json> lit = only(lines, {"firework_lit"});
+  const std::vector<json> set = only(lines, {"fuse_wire_lit"});
+  ASSERT_EQ(lit.size(), 2u);
+  ASSERT_EQ(set.size(), 1u);
+  EXPECT_EQ(lit[0]["name"], "RoketMerah(Clone)");
+  EXPECT_EQ(lit[1]["name"], "RoketHijau(Clone)");
+  // The wire's owner sees the red rocket lit on its next frame at the latest.
+  EXPECT_NEAR(set[0]["t"].get<double>(), lit[0]["t"].get<double>(), 0.02) << "the spark sets off as it is lit";
+  const double seconds = set[0]["seconds"];
+  EXPECT_NEAR(seconds, 3.2 / 0.8, 0.1) << "3.2 m of wire at 0.8 m/s";
+  EXPECT_NEAR(lit[1]["t"].get<double>() - lit[0]["t"].get<double>(), seconds, 0.04);
+}
+
 // The distances between every two fireworks: the same layout, wherever it
 // was put and whichever way it was turned.
 std::vector<double> spacing(const std::vector<std::array<double, 3>>& at) {
   std::vector<double> out;
   for (size_t i = 0; i < at.size(); ++i)
-    for (size_t k = i + 1; k < at.size(); ++k)
-      out.push_back(std::hypot(at[i][0] - at[k][0], at[i][2] - at[k][2]));
+    for (size_t k = i + 1; k < at.size(); ++k) out.push_back(std::hypot(at[i][0] - at[k][0], at[i][2] - at[k][2]));
   return out;
 }
 std::vector<std::array<double, 3>> positionsOf(const json& show) {
