@@ -1,6 +1,7 @@
 #include "game/shows/ShowFile.h"
 
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
@@ -13,6 +14,8 @@ namespace {
 using nlohmann::json;
 
 constexpr size_t kMaxFireworks = 200;
+constexpr size_t kMaxWires = 400;
+constexpr std::uintmax_t kMaxFileBytes = 1 << 20;
 constexpr size_t kMaxNameLength = 48;
 
 bool readVec3(const json& j, Vec3& out) {
@@ -56,6 +59,10 @@ std::optional<ShowLayout> parseShow(const std::string& text, const ShowKindCheck
       return std::nullopt;
     }
     show.name = doc["name"].get<std::string>();
+    if (show.name.size() > 100) {
+      error = "\"name\" is longer than 100 characters";
+      return std::nullopt;
+    }
   }
   const json* list = doc.contains("fireworks") ? &doc["fireworks"] : nullptr;
   if (!list || !list->is_array() || list->empty()) {
@@ -102,6 +109,10 @@ std::optional<ShowLayout> parseShow(const std::string& text, const ShowKindCheck
   if (doc.contains("wires")) {
     if (!doc["wires"].is_array()) {
       error = "\"wires\" is not a list";
+      return std::nullopt;
+    }
+    if (doc["wires"].size() > kMaxWires) {
+      error = "more than " + std::to_string(kMaxWires) + " wires";
       return std::nullopt;
     }
     const int n = int(show.fireworks.size());
@@ -152,6 +163,11 @@ std::string showFileName(const std::string& showName) {
 
 std::optional<ShowLayout> readShowFile(const std::filesystem::path& file, const ShowKindCheck& isKind,
                                        std::string& error) {
+  std::error_code ec;
+  if (const auto size = std::filesystem::file_size(file, ec); !ec && size > kMaxFileBytes) {
+    error = file.string() + ": larger than a show can be (1 MB)";
+    return std::nullopt;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     error = "cannot read " + file.string();

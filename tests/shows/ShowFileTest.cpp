@@ -33,12 +33,18 @@ TEST(ShowFile, ALayoutComesBackAsItWasWritten) {
 
 TEST(ShowFile, ABadShowSaysWhatIsWrong) {
   const std::string rocket = R"({"kind": "RoketMerah", "position": [0, 0.3, 0]})";
+  std::string many = "{\"fireworks\": [" + rocket;
+  for (int i = 0; i < 200; ++i) many += "," + rocket;
+  many += "]}";
   struct Case {
     std::string text;
     std::string says;  // the start of the error
   } cases[] = {
       {"{\"fireworks\": [", "not JSON: "},
       {"[1, 2]", "a show is a JSON object"},
+      {many, "more than 200 fireworks"},
+      {"{\"name\": \"" + std::string(101, 'x') + "\", \"fireworks\": [" + rocket + "]}",
+       "\"name\" is longer than 100 characters"},
       {"{\"fireworks\": []}", "\"fireworks\" is missing or empty"},
       {R"({"fireworks": [{"kind": "Bom Atom", "position": [0, 0, 0]}]})", "fireworks[0]: unknown kind \"Bom Atom\""},
       {R"({"fireworks": [{"position": [0, 0, 0]}]})", "fireworks[0]: no \"kind\""},
