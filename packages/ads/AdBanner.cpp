@@ -31,9 +31,15 @@ bool takesPresses(const SceneObject& o) {
 // The screen rectangles of the controls the banner must leave free: what
 // takes a press on the shown overlay canvases, short of whole-screen areas
 // (a look pad, a panel's backdrop).
-std::vector<Rect> controlsOnScreen(World& world, const SceneObject& own, Vec2 screen) {
+std::vector<Rect> controlsOnScreen(const std::vector<Ref<Canvas>>& canvases, const SceneObject& own, Vec2 screen) {
   std::vector<Rect> out;
-  for (Graphic* g : world.findAll<Graphic>()) {
+  std::vector<Graphic*> graphics;
+  for (const Ref<Canvas>& c : canvases) {
+    // A canvas inside another one is walked with it.
+    if (!c || !c->enabled() || !c->object().activeInHierarchy() || !c->isRoot()) continue;
+    for (Graphic* g : c->object().getComponentsInChildren<Graphic>()) graphics.push_back(g);
+  }
+  for (Graphic* g : graphics) {
     if (!g->enabled() || !g->raycastTarget()) continue;
     const SceneObject& o = g->object();
     if (o.transform().isChildOf(own.transform())) continue;
@@ -88,7 +94,16 @@ void AdBanner::layout() {
   Vec2 wanted{320 * scale, 50 * scale};
   if (type_ != BannerType::Banner) wanted.x = screen.x;
   if (type_ == BannerType::Adaptive) wanted.y = std::clamp(screen.y / scale * 0.1f, 50.0f, 90.0f) * scale;
-  placed_ = placeBanner(screen, wanted, 320 * scale, position_, controlsOnScreen(world(), object(), screen));
+  // The canvases the controls are on: those of the objects made since the
+  // last look (a scene, a template's copy), kept while they last.
+  World& w = world();
+  for (SceneObject* o : w.objectsAfter(lastSeen_)) {
+    for (Canvas* c : o->getComponents<Canvas>())
+      if (c->isOverlay() && o != &object()) canvases_.emplace_back(*c);
+  }
+  lastSeen_ = w.lastObjectId();
+  std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
+  placed_ = placeBanner(screen, wanted, 320 * scale, position_, controlsOnScreen(canvases_, object(), screen));
   strip_->setActive(placed_.has_value());
   if (!placed_) return;
   RectTransform& rt = RectTransform::of(*strip_);

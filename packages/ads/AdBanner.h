@@ -7,7 +7,10 @@
  */
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
@@ -16,6 +19,7 @@
 
 namespace fw {
 
+class Canvas;
 class RectTransform;
 class SceneObject;
 struct HouseCreativeArt;
@@ -40,6 +44,8 @@ class AdBanner : public Component {
   Ref<SceneObject> strip_;
   Ref<RectTransform> picture_;
   std::optional<Rect> placed_;
+  std::vector<Ref<Canvas>> canvases_;
+  uint64_t lastSeen_ = 0;  // the newest object looked at
 };
 
 }  // namespace fw

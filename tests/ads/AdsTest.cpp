@@ -253,6 +253,18 @@ TEST_F(AdsTest, TheBannerOnScreenCoversNoButtonAndGoesWhenHidden) {
   EXPECT_TRUE(b.x + b.width <= r.x || r.x + r.width <= b.x || b.y >= r.y + r.height) << "the banner covers Reload";
   EXPECT_GE(b.width, 320);
   EXPECT_TRUE(ads().bannerShown());
+
+  // A panel that comes later with a button where the strip is: it moves.
+  SceneObject& panel = makeScreenCanvas(*world_, "Later", 5, false);
+  SceneObject& later = makeElement(panel, "LaterButton", {0.0f, 0.0f}, {0.2f, 0.12f});
+  addImage(later, Color::white());
+  later.addComponent<Button>();
+  step(2 * kFrame);  // a new canvas is laid out in the frame after it came
+  ASSERT_TRUE(banner->placed());
+  const Rect moved = *banner->placed();
+  const Rect l = RectTransform::of(later).worldRect();
+  EXPECT_TRUE(moved.x >= l.x + l.width || moved.y >= l.y + l.height)
+      << "the banner covers the later button: " << moved.x << "," << moved.y << " " << moved.width << " vs " << l.x << "," << l.y << " " << l.width << "x" << l.height;
   ads().hideBanner();
   step();
   EXPECT_EQ(world_->findFirst<AdBanner>(), nullptr);
