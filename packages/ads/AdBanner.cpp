@@ -30,27 +30,40 @@ bool takesPresses(const SceneObject& o) {
 
 // The screen rectangles of the controls the banner must leave free: what
 // takes a press on the shown overlay canvases, short of whole-screen areas
-// (a look pad, a panel's backdrop).
+// (a look pad, a panel's backdrop). Hidden panels (a canvas group that lets
+// touches through) are passed over whole, which is most of the game's.
+void collectControls(const SceneObject& o, const SceneObject& own, float screenArea, bool groupsShown,
+                     std::vector<Rect>& out) {
+  if (!o.activeSelf() || &o == &own) return;
+  for (const CanvasGroup* g : o.getComponents<CanvasGroup>()) {
+    if (!g->enabled()) continue;
+    if (g->ignoreParentGroups) groupsShown = true;
+    if (!g->blocksRaycasts || g->alpha <= 0) groupsShown = false;
+  }
+  if (!groupsShown) {
+    // Only a group below that ignores its parents' can show something.
+    const auto groups = o.getComponentsInChildren<CanvasGroup>();
+    if (std::none_of(groups.begin(), groups.end(), [](const CanvasGroup* g) { return g->ignoreParentGroups; })) return;
+  }
+  if (groupsShown && takesPresses(o)) {
+    for (const Graphic* g : o.getComponents<Graphic>()) {
+      if (!g->enabled() || !g->raycastTarget()) continue;
+      const RectTransform* rt = g->rectTransform();
+      if (!rt) continue;
+      const Rect r = rt->worldRect();
+      if (r.width * r.height < 0.25f * screenArea) out.push_back(r);
+      break;
+    }
+  }
+  for (const Transform* c : o.transform().children()) collectControls(c->object(), own, screenArea, groupsShown, out);
+}
+
 std::vector<Rect> controlsOnScreen(const std::vector<Ref<Canvas>>& canvases, const SceneObject& own, Vec2 screen) {
   std::vector<Rect> out;
-  std::vector<Graphic*> graphics;
   for (const Ref<Canvas>& c : canvases) {
     // A canvas inside another one is walked with it.
     if (!c || !c->enabled() || !c->object().activeInHierarchy() || !c->isRoot()) continue;
-    for (Graphic* g : c->object().getComponentsInChildren<Graphic>()) graphics.push_back(g);
-  }
-  for (Graphic* g : graphics) {
-    if (!g->enabled() || !g->raycastTarget()) continue;
-    const SceneObject& o = g->object();
-    if (o.transform().isChildOf(own.transform())) continue;
-    const Canvas* canvas = g->canvas();
-    if (!canvas || !canvas->isOverlay() || !takesPresses(o)) continue;
-    if (!CanvasGroup::effectiveBlocksRaycasts(o) || CanvasGroup::effectiveAlpha(o) <= 0) continue;
-    const RectTransform* rt = g->rectTransform();
-    if (!rt) continue;
-    const Rect r = rt->worldRect();
-    if (r.width * r.height >= 0.25f * screen.x * screen.y) continue;
-    out.push_back(r);
+    collectControls(c->object(), own, screen.x * screen.y, true, out);
   }
   return out;
 }

@@ -264,7 +264,8 @@ TEST_F(AdsTest, TheBannerOnScreenCoversNoButtonAndGoesWhenHidden) {
   const Rect moved = *banner->placed();
   const Rect l = RectTransform::of(later).worldRect();
   EXPECT_TRUE(moved.x >= l.x + l.width || moved.y >= l.y + l.height)
-      << "the banner covers the later button: " << moved.x << "," << moved.y << " " << moved.width << " vs " << l.x << "," << l.y << " " << l.width << "x" << l.height;
+      << "the banner covers the later button: " << moved.x << "," << moved.y << " " << moved.width << " vs " << l.x
+      << "," << l.y << " " << l.width << "x" << l.height;
   ads().hideBanner();
   step();
   EXPECT_EQ(world_->findFirst<AdBanner>(), nullptr);
