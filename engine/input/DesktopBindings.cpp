@@ -55,6 +55,7 @@ DesktopBindings DesktopBindings::defaults() {
   bind("T", "chatType");
   bind("Return", "enterchat");
   bind("M", "SlowMotion");
+  bind("P", "Photo");
   b.joystick.up = {"w", "up"};
   b.joystick.down = {"s", "down"};
   b.joystick.left = {"a", "left"};

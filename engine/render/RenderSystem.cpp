@@ -462,7 +462,7 @@ void RenderSystem::endFrame(World&) {
   // The 2D list goes on top now, after the gui phase has added to it.
   if (mode_ != Mode::Null && drewOnce_) {
     const auto start = std::chrono::steady_clock::now();
-    backend_->overlay(screen_, stats_);
+    if (overlayShown_) backend_->overlay(screen_, stats_);
     backend_->finish();
     stats_.cpuMilliseconds +=
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

@@ -97,6 +97,9 @@ class RenderSystem : public WorldSystem {
   void submitParticles(const ParticleBatch& batch);
   // The UI's 2D drawing for this frame.
   ScreenDrawList& screen() { return screen_; }
+  // Whether the 2D drawing goes over the view (a photo is taken without it).
+  void setOverlayShown(bool shown) { overlayShown_ = shown; }
+  bool overlayShown() const { return overlayShown_; }
 
   // Written right after this frame is drawn (or the next one, outside a
   // frame). A headless world switches to offscreen drawing for it.
@@ -171,6 +174,7 @@ class RenderSystem : public WorldSystem {
   std::vector<ParticleRange> particleBatches_;
   ParticleMerger particleMerger_;
   std::vector<std::filesystem::path> screenshots_;
+  bool overlayShown_ = true;
   std::optional<std::filesystem::path> endScreenshot_;
   bool drewOnce_ = false;
   int nullParticles_ = 0;

@@ -1,18 +1,26 @@
 // The village drawn on both kinds of GL context: desktop GL and OpenGL ES
 // 3.0 as on phones. The ES frame is a real picture (not one flat colour) and
 // shows the same colours where known objects stand. Needs a display
-// (xvfb-run works); without one the test is skipped.
+// (xvfb-run works); without one the test is skipped. A photo leaves the HUD
+// out and is kept in the data folder.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <set>
 
+#include <unistd.h>
+
+#include "engine/core/Settings.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "game/modes/PhotoMode.h"
 #include "game/net/OfflinePlay.h"
+#include "game/player/Controller.h"
 
 namespace fw {
 namespace {
@@ -95,6 +103,68 @@ TEST(VillageDraw, TheEsPathDrawsWhatDesktopGlDraws) {
     close += same;
   }
   EXPECT_GT(double(close) / double(es.rgba.size() / 4), 0.97);
+}
+
+
+// The colour at the middle of a HUD element, in a frame read back (bottom row first).
+std::array<int, 3> colourAt(const std::vector<uint8_t>& rgba, int width, int height, const RectTransform& element) {
+  const Vec2 c = element.worldRect().center();
+  const int x = std::clamp(int(c.x), 0, width - 1), y = std::clamp(int(c.y), 0, height - 1);
+  const size_t i = (size_t(y) * size_t(width) + size_t(x)) * 4;
+  return {rgba[i], rgba[i + 1], rgba[i + 2]};
+}
+
+TEST(VillageDraw, APhotoLeavesTheHudOutAndIsKeptInTheDataFolder) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+  namespace fs = std::filesystem;
+  const fs::path data = fs::temp_directory_path() / ("fw-photo-" + std::to_string(::getpid()));
+  fs::remove_all(data);
+  World world(WorldOptions{.settings = std::make_shared<SettingsStore>(data),
+                           .headless = true,
+                           .name = "photo",
+                           .launch = {{"render", "offscreen"}, {"resolution", "320x180"}}});
+  World::Scope scope(world);
+  world.log().setStderrEnabled(false);
+  auto& render = world.system<RenderSystem>();
+  if (!render.drawsPixels()) GTEST_SKIP() << "no GL here";
+  startOfflineRoom(world);
+  world.loadScene("SampleScene");
+  for (int i = 0; i < 30; ++i) world.step(1.0 / 60);
+  PhotoMode* photo = world.findFirst<PhotoMode>();
+  ASSERT_NE(photo, nullptr);
+  const Camera* eyes = Camera::main();
+  ASSERT_NE(eyes, nullptr);
+  Transform* icon = photo->transform().find("Fire/Icon");  // photo mode sits on the HUD
+  ASSERT_NE(icon, nullptr);
+  auto* fireIcon = icon->object().getComponent<RectTransform>();
+  ASSERT_NE(fireIcon, nullptr);
+  std::vector<uint8_t> withHud;
+  int w = 0, h = 0;
+  ASSERT_TRUE(render.readPixels(withHud, w, h));
+  const auto iconInPlay = colourAt(withHud, w, h, *fireIcon);
+  EXPECT_GT(iconInPlay[0] + iconInPlay[1] + iconInPlay[2], 3 * 180) << "the white sun of \"Fire\"";
+
+  photo->Toggle();
+  for (int i = 0; i < 3; ++i) world.step(1.0 / 60);
+  EXPECT_NE(Camera::main(), eyes) << "a free camera has the view";
+  EXPECT_FALSE(Controller::Instance()->enabled()) << "the player stands still";
+  photo->Toggle();
+  world.step(1.0 / 60);  // the picture is this frame
+  std::vector<uint8_t> picture;
+  ASSERT_TRUE(render.readPixels(picture, w, h));
+  const auto iconInPhoto = colourAt(picture, w, h, *fireIcon);
+  EXPECT_LT(iconInPhoto[0] + iconInPhoto[1] + iconInPhoto[2], 3 * 150) << "nothing drawn over the view";
+  ASSERT_FALSE(photo->lastPicture().empty());
+  EXPECT_EQ(fs::path(photo->lastPicture()).parent_path(), data / "photos");
+  EXPECT_TRUE(fs::exists(photo->lastPicture()));
+  EXPECT_GT(fs::file_size(photo->lastPicture()), 1000u);
+
+  world.step(1.0 / 60);
+  world.step(1.0 / 60);
+  EXPECT_EQ(Camera::main(), eyes) << "the view is back with the player";
+  EXPECT_TRUE(Controller::Instance()->enabled());
+  EXPECT_TRUE(render.overlayShown());
+  fs::remove_all(data);
 }
 
 }  // namespace
