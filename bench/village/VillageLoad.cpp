@@ -7,7 +7,7 @@
 //   fw-village-load [--scene SampleScene] [--fireworks 50] [--seconds 10]
 //                   [--render null|offscreen] [--resolution 1280x720]
 //                   [--kinds all|shells|TEMPLATE] [--gl desktop|es] [--bloom on|off|both]
-//                   [--screenshot FILE] [--look-up DEGREES]
+//                   [--screenshot FILE] [--shot-at SECONDS] [--look-up DEGREES]
 //
 // With --render offscreen (needs a display: run it under xvfb-run) every
 // frame is drawn at the given resolution as the window would draw it, seen
@@ -18,7 +18,8 @@
 // the glow on and off frame by frame and reports each half's frame times
 // apart, from the same run; drawn frames then wait for the GPU (the frame is
 // read back) so the times hold what the GPU did. --screenshot writes the
-// frame with the most particles. --look-up turns the player's view up by
+// frame with the most particles, or with --shot-at the frame that many
+// seconds after the fireworks are lit. --look-up turns the player's view up by
 // that much once the items settle (where the shells burst).
 #include <sys/resource.h>
 
@@ -74,6 +75,7 @@ struct Options {
   std::string gl;
   std::string bloom = "on";
   std::string screenshot;
+  double shotAt = -1;
   float lookUp = 0;
 };
 
@@ -102,6 +104,8 @@ bool parse(int argc, char** argv, Options& o) {
       o.lookUp = std::stof(v);
     } else if (a == "--screenshot") {
       o.screenshot = v;
+    } else if (a == "--shot-at") {
+      o.shotAt = std::stod(v);
     } else {
       return false;
     }
@@ -131,7 +135,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: fw-village-load [--scene NAME] [--fireworks N] [--seconds S] [--render null|offscreen] "
                  "[--resolution WxH] [--kinds all|shells|TEMPLATE] [--gl desktop|es] [--bloom on|off|both] "
-                 "[--screenshot FILE] [--look-up DEGREES]\n");
+                 "[--screenshot FILE] [--shot-at SECONDS] [--look-up DEGREES]\n");
     return 2;
   }
   std::map<std::string, std::string> launch = {{"render", o.render}, {"resolution", o.resolution}};
@@ -212,7 +216,8 @@ int main(int argc, char** argv) {
     draws.push_back(render.stats().drawCalls);
     if (render.stats().drawCalls > worstDraws.drawCalls) worstDraws = render.stats();
     triangles.push_back(render.stats().triangles);
-    if (!o.screenshot.empty() && render.stats().particles > mostParticles && render.bloomDrawn() == (o.bloom != "off")) {
+    const bool due = o.shotAt >= 0 ? i == int(o.shotAt / dt) : render.stats().particles > mostParticles;
+    if (!o.screenshot.empty() && due && render.bloomDrawn() == (o.bloom != "off")) {
       mostParticles = render.stats().particles;
       if (!both) render.readPixels(pixels, width, height);
       shot = pixels;

@@ -30,6 +30,14 @@ void EmitterShape::sample(ParticleRandom& rng, Vec3& position, Vec3& direction) 
       position = Vec3(rng.range(-0.5f, 0.5f), rng.range(-0.5f, 0.5f), rng.range(-0.5f, 0.5f)) * box;
       direction = kVecForward;
       return;
+    case EmitterShapeType::Ring: {
+      const float around = rng.range(0.0f, 360.0f) * kDeg2Rad;
+      const Vec3 out(std::cos(around), std::sin(around), 0);
+      const float tilt = rng.range(-1.0f, 1.0f) * std::clamp(angle, 0.0f, 90.0f) * kDeg2Rad;
+      position = out * radius;
+      direction = out * std::cos(tilt) + kVecForward * std::sin(tilt);
+      return;
+    }
   }
 }
 
@@ -44,12 +52,13 @@ std::string FieldCodec<EmitterShape>::read(const ContentValue& content, EmitterS
                                                                        {"Sphere", EmitterShapeType::Sphere},
                                                                        {"Hemisphere", EmitterShapeType::Hemisphere},
                                                                        {"Cone", EmitterShapeType::Cone},
-                                                                       {"Box", EmitterShapeType::Box}};
+                                                                       {"Box", EmitterShapeType::Box},
+                                                                       {"Ring", EmitterShapeType::Ring}};
       bool found = false;
       for (const auto& [n, t] : names) {
         if (value.is_string() && value.get<std::string>() == n) s.type = t, found = true;
       }
-      if (!found) err = "unknown shape type (one of: Point, Sphere, Hemisphere, Cone, Box)";
+      if (!found) err = "unknown shape type (one of: Point, Sphere, Hemisphere, Cone, Box, Ring)";
     } else if (key == "radius") {
       err = FieldCodec<float>::read(value, s.radius, reader);
       if (err.empty() && s.radius < 0) err = "must not be negative";

@@ -7,6 +7,10 @@
  *   Cone        from a disc of `radius`, spreading up to `angle` degrees
  *               around forward (a flame, a fountain)
  *   Box         inside a box of `box` size, forward
+ *   Ring        on a circle of `radius` across forward (the emitter's x-y
+ *               plane), outward along it: a ring shell; `angle` tilts each
+ *               direction up to that many degrees out of the plane (0: a
+ *               thin ring)
  *
  * In content files: "shape": {"type": "Cone", "radius": 0.05, "angle": 12}
  * (keys: type, radius, angle, box, fromShell; all optional).
@@ -19,12 +23,12 @@
 
 namespace fw {
 
-enum class EmitterShapeType { Point, Sphere, Hemisphere, Cone, Box };
+enum class EmitterShapeType { Point, Sphere, Hemisphere, Cone, Box, Ring };
 
 struct EmitterShape {
   EmitterShapeType type = EmitterShapeType::Cone;
   float radius = 1;
-  float angle = 25;  // degrees, cone only
+  float angle = 25;  // degrees: the cone's spread, the ring's tilt
   Vec3 box{1, 1, 1};
   bool fromShell = false;  // sphere and hemisphere: start on the surface
 

@@ -17,9 +17,21 @@ std::string FieldCodec<MinMaxFloat>::read(const ContentValue& content, MinMaxFlo
 
 std::string FieldCodec<MinMaxColor>::read(const ContentValue& content, MinMaxColor& out, FieldReader& reader) {
   const Json& v = content.json();
+  if (v.is_object() && v.contains("oneOf")) {
+    const Json& list = v["oneOf"];
+    if (v.size() != 1 || !list.is_array() || list.empty()) {
+      return "a colour choice is {\"oneOf\": [colour, ...]} with at least one colour";
+    }
+    std::vector<Color> choices(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (auto err = FieldCodec<Color>::read(list[i], choices[i], reader); !err.empty())
+        return "oneOf " + std::to_string(i) + ": " + err;
+    }
+    return out = MinMaxColor(std::move(choices)), std::string();
+  }
   if (v.is_object()) {
     if (v.size() != 2 || !v.contains("min") || !v.contains("max")) {
-      return "a colour range is {\"min\": colour, \"max\": colour}";
+      return "a colour range is {\"min\": colour, \"max\": colour} or {\"oneOf\": [colour, ...]}";
     }
     Color lo, hi;
     if (auto err = FieldCodec<Color>::read(v["min"], lo, reader); !err.empty()) return "min: " + err;

@@ -7,8 +7,13 @@
  *   "startSpeed": [3, 8]                 uniform in [3, 8]
  *   "startColor": "#ffcc00"              constant (any colour form)
  *   "startColor": {"min": "#ff0000", "max": [1, 1, 0]}   a blend picked at random
+ *   "startColor": {"oneOf": ["#ff2040", "#40ff60", "#4080ff"]}   one of them, at random
+ *                                        (a shell of many colours, each star pure)
  */
 #pragma once
+
+#include <algorithm>
+#include <vector>
 
 #include "engine/core/Color.h"
 #include "engine/core/FieldCodec.h"
@@ -34,13 +39,19 @@ struct MinMaxFloat {
 struct MinMaxColor {
   Color min = Color::white();
   Color max = Color::white();
+  std::vector<Color> oneOf;  // when set, a pick is one of these instead of a blend
 
   MinMaxColor() = default;
   MinMaxColor(Color constant) : min(constant), max(constant) {}
   MinMaxColor(Color lo, Color hi) : min(lo), max(hi) {}
+  explicit MinMaxColor(std::vector<Color> choices)
+      : min(choices.empty() ? Color::white() : choices.front()), max(min), oneOf(std::move(choices)) {}
 
-  bool isConstant() const { return min == max; }
-  Color pick(ParticleRandom& rng) const { return isConstant() ? min : lerp(min, max, rng.value()); }
+  bool isConstant() const { return oneOf.size() <= 1 && min == max; }
+  Color pick(ParticleRandom& rng) const {
+    if (oneOf.size() > 1) return oneOf[std::min(size_t(rng.value() * float(oneOf.size())), oneOf.size() - 1)];
+    return isConstant() ? min : lerp(min, max, rng.value());
+  }
 };
 
 template <>

@@ -53,7 +53,8 @@ void ParticleEmitter::describe(TypeBuilder<ParticleEmitter>& t) {
                   {"Destroy", EmitterStopAction::Destroy}})
       .field("collision", &ParticleEmitter::collision)
       .enumField("blend", &ParticleEmitter::blend,
-                 {{"Additive", ParticleBlending::Additive}, {"Alpha", ParticleBlending::Alpha}});
+                 {{"Additive", ParticleBlending::Additive}, {"Alpha", ParticleBlending::Alpha}})
+      .field("lit", &ParticleEmitter::lit);
 }
 
 FW_REGISTER_TYPE(ParticleEmitter);
@@ -236,7 +237,7 @@ void ParticleEmitter::update(ParticleSystem& system, float dt) {
       for (const SubEmitter& s : subEmitters) {
         if (s.event != SubEmitterEvent::Death) continue;
         system.queueSubEmission(s, toWorldPoint(pos[i]), toWorldVector(vel[i]), int(std::lround(s.count.pick(rng_))),
-                                0);
+                                0, buffer_.colors[i]);
       }
     }
     buffer_.remove(i);
@@ -273,7 +274,7 @@ void ParticleEmitter::update(ParticleSystem& system, float dt) {
         if (hasCollisionSubs) {
           for (const SubEmitter& s : subEmitters) {
             if (s.event == SubEmitterEvent::Collision) {
-              system.queueSubEmission(s, at, v, int(std::lround(s.count.pick(rng_))), 0);
+              system.queueSubEmission(s, at, v, int(std::lround(s.count.pick(rng_))), 0, buffer_.colors[i]);
             }
           }
         }
@@ -301,7 +302,7 @@ void ParticleEmitter::update(ParticleSystem& system, float dt) {
       if (due >= 1) {
         const int n = int(due);
         due -= float(n);
-        system.queueSubEmission(s, toWorldPoint(pos[i]), toWorldVector(vel[i]), n, 1);
+        system.queueSubEmission(s, toWorldPoint(pos[i]), toWorldVector(vel[i]), n, 1, buffer_.colors[i]);
       }
     }
     ++i;
@@ -383,7 +384,8 @@ void ParticleEmitter::fireBursts(ParticleSystem& system, double to, bool include
   }
 }
 
-bool ParticleEmitter::spawn(ParticleSystem& system, const Vec3* origin, Vec3 inheritedVelocity, float age, int depth) {
+bool ParticleEmitter::spawn(ParticleSystem& system, const Vec3* origin, Vec3 inheritedVelocity, float age, int depth,
+                            const Color& tint) {
   if (buffer_.full()) return false;
   Vec3 p, dir;
   shape.sample(rng_, p, dir);
@@ -392,7 +394,7 @@ bool ParticleEmitter::spawn(ParticleSystem& system, const Vec3* origin, Vec3 inh
   const float size = startSize.pick(rng_);
   const float rotation = startRotation.pick(rng_);
   const float spin = rotationSpeed.pick(rng_);
-  const Color colour = startColor.pick(rng_);
+  const Color colour = startColor.pick(rng_) * tint;
 
   const bool local = simulationSpace == SimulationSpace::Local;
   Vec3 position, velocity;
@@ -421,19 +423,22 @@ bool ParticleEmitter::spawn(ParticleSystem& system, const Vec3* origin, Vec3 inh
   for (const SubEmitter& s : subEmitters) {
     if (s.event != SubEmitterEvent::Birth) continue;
     const int n = int(std::lround(s.count.pick(rng_)));
-    if (n > 0) system.queueSubEmission(s, toWorldPoint(buffer_.positions[i]), toWorldVector(velocity), n, depth + 1);
+    if (n > 0)
+      system.queueSubEmission(s, toWorldPoint(buffer_.positions[i]), toWorldVector(velocity), n, depth + 1,
+                              buffer_.colors[i]);
   }
   return true;
 }
 
-void ParticleEmitter::emitFrom(ParticleSystem& system, Vec3 origin, Vec3 inheritedVelocity, int n, int depth) {
+void ParticleEmitter::emitFrom(ParticleSystem& system, Vec3 origin, Vec3 inheritedVelocity, int n, int depth,
+                               const Color& tint) {
   if (depth > kMaxSubEmitterDepth) return;
   configure(system);
   localToWorld_ = transform().localToWorld();
   worldToLocal_ = glm::inverse(localToWorld_);
   rotation_ = transform().rotation();
   for (int j = 0; j < n; ++j) {
-    if (!spawn(system, &origin, inheritedVelocity, 0, depth)) break;
+    if (!spawn(system, &origin, inheritedVelocity, 0, depth, tint)) break;
   }
 }
 

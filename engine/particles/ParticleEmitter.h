@@ -81,6 +81,10 @@ class ParticleEmitter : public Component {
   SimulationSpace simulationSpace = SimulationSpace::Local;
   Gradient colorOverLifetime;  // no keys: start colour throughout
   ParticleBlending blend = ParticleBlending::Additive;
+  // Alpha (smoke) particles only: shown by the scene's light (the ambient
+  // and the point lights near each, such as a burst's glow) instead of in
+  // their own colour alone.
+  bool lit = false;
   AnimationCurve sizeOverLifetime;  // no keys: start size throughout
 
   // --- Events ---
@@ -130,9 +134,11 @@ class ParticleEmitter : public Component {
   void configure(const ParticleSystem& system);
   void update(ParticleSystem& system, float dt);
   void advanceTimeline(ParticleSystem& system, double dt);
-  // Adds one particle; `origin` (world) replaces the emitter's position.
-  bool spawn(ParticleSystem& system, const Vec3* origin, Vec3 inheritedVelocity, float age, int depth);
-  void emitFrom(ParticleSystem& system, Vec3 origin, Vec3 inheritedVelocity, int n, int depth);
+  // Adds one particle; `origin` (world) replaces the emitter's position,
+  // `tint` scales its start colour.
+  bool spawn(ParticleSystem& system, const Vec3* origin, Vec3 inheritedVelocity, float age, int depth,
+             const Color& tint = Color::white());
+  void emitFrom(ParticleSystem& system, Vec3 origin, Vec3 inheritedVelocity, int n, int depth, const Color& tint);
   // Fires the bursts due before `to` (at it, too, when the cycle ends there).
   void fireBursts(ParticleSystem& system, double to, bool includeEnd);
   void resetCycle();

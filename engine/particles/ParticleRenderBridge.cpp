@@ -21,6 +21,7 @@ void ParticleRenderBridge::submit(World& world, const ParticleSystem& particles)
     batch.rotations = {p.rotations.data(), n};
     batch.layer = e->object().layer();
     batch.blend = e->blend == ParticleBlending::Alpha ? ParticleBlend::Alpha : ParticleBlend::Additive;
+    batch.lit = e->lit;
     renderer->submitParticles(batch);
   }
 }

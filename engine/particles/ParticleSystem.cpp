@@ -61,10 +61,12 @@ void ParticleSystem::compact() {
   std::erase_if(emitters_, [](const Ref<ParticleEmitter>& e) { return !e; });
 }
 
-void ParticleSystem::queueSubEmission(const SubEmitter& sub, Vec3 origin, Vec3 parentVelocity, int count, int depth) {
+void ParticleSystem::queueSubEmission(const SubEmitter& sub, Vec3 origin, Vec3 parentVelocity, int count, int depth,
+                                      const Color& parentColor) {
   ParticleEmitter* target = sub.emitter.get();
   if (!target || count <= 0) return;
-  subEmissions_.push_back({target, origin, parentVelocity * sub.inheritVelocity, count, depth});
+  const Color tint = sub.inheritColor ? Color(parentColor.r, parentColor.g, parentColor.b, 1) : Color::white();
+  subEmissions_.push_back({target, origin, parentVelocity * sub.inheritVelocity, count, depth, tint});
 }
 
 void ParticleSystem::queueHit(SceneObject& collider, SceneObject& emitterObject) {
@@ -119,7 +121,7 @@ void ParticleSystem::runSubEmissions() {
   for (size_t k = 0; k < subEmissions_.size(); ++k) {
     const SubEmission s = subEmissions_[k];
     if (!s.target->isActiveAndEnabled()) continue;
-    s.target->emitFrom(*this, s.origin, s.velocity, s.count, s.depth);
+    s.target->emitFrom(*this, s.origin, s.velocity, s.count, s.depth, s.tint);
   }
   subEmissions_.clear();
 }

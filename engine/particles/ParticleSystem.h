@@ -72,6 +72,7 @@ class ParticleSystem : public WorldSystem {
     Vec3 velocity;
     int count;
     int depth;
+    Color tint;
   };
   struct Hit {
     Ref<SceneObject> collider;
@@ -79,7 +80,9 @@ class ParticleSystem : public WorldSystem {
   };
 
   void add(ParticleEmitter& emitter);
-  void queueSubEmission(const SubEmitter& sub, Vec3 origin, Vec3 parentVelocity, int count, int depth);
+  // `parentColor`: the parent particle's colour, for a sub-emitter that inherits it.
+  void queueSubEmission(const SubEmitter& sub, Vec3 origin, Vec3 parentVelocity, int count, int depth,
+                        const Color& parentColor);
   void queueHit(SceneObject& collider, SceneObject& emitterObject);
   void runSubEmissions();
   void raiseHits(World& world);

@@ -32,8 +32,10 @@ std::string FieldCodec<SubEmitter>::read(const ContentValue& content, SubEmitter
       if (err.empty() && s.count.min < 0) err = "must not be negative";
     } else if (key == "inheritVelocity") {
       err = FieldCodec<float>::read(value, s.inheritVelocity, reader);
+    } else if (key == "inheritColor") {
+      err = FieldCodec<bool>::read(value, s.inheritColor, reader);
     } else {
-      err = "unknown key (emitter, event, count or inheritVelocity)";
+      err = "unknown key (emitter, event, count, inheritVelocity or inheritColor)";
     }
     if (!err.empty()) return "sub-emitter " + key + ": " + err;
   }

@@ -6,10 +6,13 @@
  *              parent particle at its position: trailing sparks
  *   Death      `count` particles where a particle dies (a rocket's burst)
  *   Collision  `count` particles where a particle hits a collider
- * `inheritVelocity` passes that share of the parent particle's velocity on.
+ * `inheritVelocity` passes that share of the parent particle's velocity on;
+ * with `inheritColor` the parent particle's colour of the moment tints the
+ * new particles' start colour (the pieces of a splitting star keep its hue).
  *
  * In content files:
- *   {"emitter": {"object": "Rocket/Sparks"}, "event": "Death", "count": 20, "inheritVelocity": 0.2}
+ *   {"emitter": {"object": "Rocket/Sparks"}, "event": "Death", "count": 20, "inheritVelocity": 0.2,
+ *    "inheritColor": true}
  */
 #pragma once
 
@@ -27,6 +30,7 @@ struct SubEmitter {
   SubEmitterEvent event = SubEmitterEvent::Death;
   MinMaxFloat count{10};
   float inheritVelocity = 0;
+  bool inheritColor = false;
 };
 
 template <>

@@ -88,6 +88,7 @@ struct ParticleRange {
   int layer = 0;
   ParticleBlend blend = ParticleBlend::Additive;
   std::shared_ptr<const Texture> texture;
+  bool lit = false;
 };
 
 struct ParticleInstance {

@@ -545,11 +545,10 @@ class GlRenderer final : public RenderBackend {
     if (f.particleBatches.empty()) return;
     GlProgram& p = dev_->particleProgram;
     gl_.UseProgram(p.id);
-    gl_.UniformMatrix4fv(p.loc("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+    // The lights too: lit smoke shows what bursts and lamps near it shine.
+    setCameraUniforms(p, f, viewProj, cam);
     gl_.Uniform3f(p.loc("uRight"), cam.right.x, cam.right.y, cam.right.z);
     gl_.Uniform3f(p.loc("uUp"), cam.up.x, cam.up.y, cam.up.z);
-    gl_.Uniform1i(p.loc("uTexture"), 0);
-    gl_.Uniform1f(p.loc("uGlow"), additiveGain_);
     gl_.BindVertexArray(particleVao_);
     gl_.BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     if (uploadedParticles_ != &f.particles || uploadedFrame_ != frames_) {
@@ -571,6 +570,7 @@ class GlRenderer final : public RenderBackend {
       for (const ParticleRange& b : f.particleBatches) {
         if (b.blend != pass || !seen(cam, b.layer) || b.count == 0) continue;
         gl_.Uniform1i(p.loc("uUseTexture"), b.texture ? 1 : 0);
+        gl_.Uniform1i(p.loc("uLit"), b.lit && pass == ParticleBlend::Alpha ? 1 : 0);
         gl_.BindTexture(GL_TEXTURE_2D, dev_->upload(b.texture ? b.texture : Texture::white()));
         // Point the instance attributes at this batch's first particle.
         const size_t base = size_t(b.first) * sizeof(ParticleInstance);

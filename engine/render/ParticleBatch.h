@@ -40,6 +40,9 @@ struct ParticleBatch {
   ParticleBlend blend = ParticleBlend::Additive;
   // Null: a soft round spark drawn by the shader.
   std::shared_ptr<const Texture> texture;
+  // Alpha batches only: coloured by the ambient light and the point lights
+  // at each particle (smoke lit by a burst) instead of shown as they are.
+  bool lit = false;
 };
 
 }  // namespace fw

@@ -236,7 +236,7 @@ void RenderSystem::submitParticles(const ParticleBatch& b) {
     nullParticles_ += int(n);
     return;
   }
-  ParticleRange range{uint32_t(particles_.size()), uint32_t(n), b.layer, b.blend, b.texture};
+  ParticleRange range{uint32_t(particles_.size()), uint32_t(n), b.layer, b.blend, b.texture, b.lit};
   for (size_t i = 0; i < n; ++i) {
     const float rot = b.rotations.empty() ? 0.0f : b.rotations[i] * kDeg2Rad;
     particles_.push_back({Vec4(b.positions[i], b.sizes[i]), b.colors[i], rot});

@@ -225,14 +225,31 @@ layout(location = 3) in float aRotation;
 uniform mat4 uViewProj;
 uniform vec3 uRight;
 uniform vec3 uUp;
+uniform int uLit;  // smoke that the scene's lights show: ambient and point lights at its middle
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform int uPointCount;
+uniform vec3 uPointPos[8];
+uniform vec3 uPointColor[8];
+uniform float uPointRange[8];
 out vec2 vUv;
 out vec4 vColor;
+out vec3 vLight;
 void main() {
   float c = cos(aRotation), s = sin(aRotation);
   vec2 r = vec2(aCorner.x * c - aCorner.y * s, aCorner.x * s + aCorner.y * c) * aPositionSize.w;
   vec3 world = aPositionSize.xyz + uRight * r.x + uUp * r.y;
   vUv = aCorner + 0.5;
   vColor = aColor;
+  vLight = vec3(1.0);
+  if (uLit == 1) {
+    vLight = (uAmbientSky + uAmbientGround) * 0.5;
+    for (int i = 0; i < 8; ++i) {
+      if (i >= uPointCount) break;
+      float fall = clamp(1.0 - length(uPointPos[i] - aPositionSize.xyz) / uPointRange[i], 0.0, 1.0);
+      vLight += uPointColor[i] * fall * fall;
+    }
+  }
   gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
@@ -240,6 +257,7 @@ void main() {
 const char* const kParticleFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
+in vec3 vLight;
 out vec4 fragColor;
 uniform sampler2D uTexture;
 uniform int uUseTexture;
@@ -260,6 +278,7 @@ void main() {
     rgb = mix(rgb, vec3(1.0), a * a * 0.6);
   }
   a *= vColor.a;
+  rgb *= vLight;
   if (uAdditive == 1) {
     fragColor = vec4(rgb * a * uGlow, 1.0);
   } else {

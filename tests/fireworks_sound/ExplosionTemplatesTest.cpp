@@ -37,13 +37,17 @@ TEST_F(ExplosionTemplates, EachExplosionBangsPushesAndCleansUpAfterItself) {
   struct Case {
     std::string name;
     std::string bang;  // clips of the main bang
-    size_t bangs;
-    std::string tail;  // clips of what follows it
+    size_t bangs, mostBangs;
+    double bangsSpread;  // least seconds from the first bang to the last
+    std::string tail;    // clips of what follows it
     double lifetime;
   } cases[] = {
-      {"ExplosionPetasan", "sounds/firecracker_bang_", 1, "sounds/crackle_burst_", 3.5},
-      {"ExplosionPetasanRende", "sounds/firecracker_bang_", 2, "", 3.5},
-      {"ExplosionPetasanAsapBiru", "sounds/firecracker_bang_", 1, "sounds/sparkle_burst", 5},
+      {"ExplosionPetasan", "sounds/firecracker_bang_", 1, 1, 0, "sounds/crackle_burst_", 3.5},
+      // The big cracker: one deep bang, then crackles.
+      {"ExplosionPetasanBanting", "sounds/firecracker_bang_4", 1, 1, 0, "sounds/crackle_burst_", 4.5},
+      // The throwing firework: a rolling string of bangs, not a pair.
+      {"ExplosionPetasanRende", "sounds/firecracker_bang_", 12, 30, 1.2, "", 4.5},
+      {"ExplosionPetasanAsapBiru", "sounds/firecracker_bang_", 1, 1, 0, "sounds/sparkle_burst", 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -54,7 +58,12 @@ TEST_F(ExplosionTemplates, EachExplosionBangsPushesAndCleansUpAfterItself) {
     EXPECT_EQ(fx.name(), c.name + "(Clone)");
     run(2.5);
     const std::multiset<std::string> clips = clipsHeard();
-    EXPECT_EQ(count(clips, c.bang), c.bangs);
+    EXPECT_GE(count(clips, c.bang), c.bangs);
+    EXPECT_LE(count(clips, c.bang), c.mostBangs);
+    double first = 1e9, last = -1;
+    for (const HeardSound& h : heard)
+      if (h.clip.starts_with(c.bang)) first = std::min(first, h.time), last = std::max(last, h.time);
+    EXPECT_GE(last - first, c.bangsSpread) << "the bangs follow each other";
     if (!c.tail.empty()) {
       EXPECT_GE(count(clips, c.tail), 1u);
     }

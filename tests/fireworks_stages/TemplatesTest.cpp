@@ -7,6 +7,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "game/fireworks/BeracapPetasanRoket.h"
 #include "engine/particles/ParticleEmitter.h"
+#include "engine/render/PointLight.h"
+#include "engine/render/PointLightFade.h"
 #include "game/fireworks/FireworksParticleSoundSystem.h"
 #include "game/fireworks/FusedFirework.h"
 #include "game/fireworks/FuseSparks.h"
@@ -22,7 +24,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <optional>
+#include <set>
 
 namespace fw {
 namespace {
@@ -66,7 +70,7 @@ TEST(FireworkTemplates, EveryRocketStandsClimbsBurstsHighAndLeavesNothingBehind)
                                        {"RoketPelangi", "Eff_FireWorks_14_oneShot(Clone)"},
                                        {"RoketGanda", "Eff_FireWorks_15_oneShot(Clone)"},
                                        {"RoketBomBanyak", "roketbombanyakVariant(Clone)"},
-                                       {"RoketBeracap", "Eff_FireWorks_14_oneShot(Clone)"},
+                                       {"RoketBeracap", "Eff_Beracap(Clone)"},
                                        {"RoketPasKembang", ""},
                                        {"PetasanRenteng", ""}};
   for (const Firework& f : table) {
@@ -192,6 +196,146 @@ TEST(FireworkTemplates, EveryFuseBurnsTheSharedSparksFromIgnitionUntilItIsSpent)
     for (int i = 0; i < int(c.burns / kFrame) + 5; ++i) w.step(kFrame);
     EXPECT_EQ(w.findByName("SumbuPercikan(Clone)"), nullptr) << "the sparks go out with the fuse";
     EXPECT_EQ(show.errors(), "");
+  }
+}
+
+// What a burst template is made of, as the tests below read it.
+struct BurstParts {
+  const SceneObject* root = nullptr;
+  const ParticleEmitter* stars = nullptr;  // "Bintang", or the root's own for the bombs
+  std::vector<const ParticleEmitter*> all;
+  const ParticleEmitter* child(const std::string& path) const {
+    const Transform* t = root->transform().find(path);
+    return t ? t->object().getComponent<ParticleEmitter>() : nullptr;
+  }
+};
+
+BurstParts partsOf(const SceneObject& root) {
+  BurstParts b;
+  b.root = &root;
+  std::function<void(const SceneObject&)> walk = [&](const SceneObject& o) {
+    for (const ParticleEmitter* e : o.getComponents<ParticleEmitter>()) b.all.push_back(e);
+    for (const Transform* c : o.transform().children()) walk(c->object());
+  };
+  walk(root);
+  const Transform* stars = root.transform().find("Bintang");
+  b.stars = stars ? stars->object().getComponent<ParticleEmitter>() : root.getComponent<ParticleEmitter>();
+  return b;
+}
+
+const SubEmitter* subOf(const ParticleEmitter& e, SubEmitterEvent event) {
+  for (const SubEmitter& s : e.subEmitters)
+    if (s.event == event) return &s;
+  return nullptr;
+}
+
+// Alpha keys that go down and up again at least `times` times: a blinking star.
+bool blinks(const Gradient& g, int times) {
+  int ups = 0;
+  const auto& a = g.alphaKeys();
+  for (size_t i = 1; i < a.size(); ++i) ups += a[i].alpha > a[i - 1].alpha + 0.5f;
+  return ups >= times;
+}
+
+// Colour keys of clearly different hues.
+int hues(const Gradient& g) {
+  std::vector<Color> seen;
+  for (const GradientColorKey& k : g.colorKeys()) {
+    bool fresh = true;
+    for (const Color& c : seen)
+      fresh &= std::abs(c.r - k.color.r) + std::abs(c.g - k.color.g) + std::abs(c.b - k.color.b) > 0.6f;
+    if (fresh) seen.push_back(k.color);
+  }
+  return int(seen.size());
+}
+
+TEST(FireworkTemplates, EachRocketKindBurstsInALookOfItsOwn) {
+  using Check = std::function<bool(const BurstParts&)>;
+  const struct {
+    std::string rocket;
+    std::string look;
+    Check check;
+  } kinds[] = {
+      {"RoketMerah", "a peony: stars without tails that end in glitter",
+       [](const BurstParts& b) {
+         return !subOf(*b.stars, SubEmitterEvent::Birth) && subOf(*b.stars, SubEmitterEvent::Death) &&
+                b.stars->bursts.at(0).count.min >= 80;
+       }},
+      {"RoketBiru", "a chrysanthemum: many stars, each with a tail",
+       [](const BurstParts& b) {
+         return subOf(*b.stars, SubEmitterEvent::Birth) && b.stars->bursts.at(0).count.min >= 80;
+       }},
+      {"RoketHijau", "a willow: long-lived heavy stars that droop, with long streamers",
+       [](const BurstParts& b) {
+         const SubEmitter* tail = subOf(*b.stars, SubEmitterEvent::Birth);
+         return b.stars->gravityModifier >= 0.8f && b.stars->startLifetime.min >= 2.5f && tail &&
+                tail->emitter->startLifetime.min >= 1.0f;
+       }},
+      {"RoketUngu", "a ring", [](const BurstParts& b) { return b.stars->shape.type == EmitterShapeType::Ring; }},
+      {"RoketEmas", "a palm: a few big comets with thick tails",
+       [](const BurstParts& b) {
+         return b.stars->bursts.at(0).count.max <= 12 && subOf(*b.stars, SubEmitterEvent::Birth) &&
+                b.stars->startSize.min >= 1.0f;
+       }},
+      {"RoketPerak", "a strobe: flakes that blink",
+       [](const BurstParts& b) { return blinks(b.stars->colorOverLifetime, 5); }},
+      {"RoketPelangi", "a crossette: stars of many colours that split in four of their own colour",
+       [](const BurstParts& b) {
+         const SubEmitter* split = subOf(*b.stars, SubEmitterEvent::Death);
+         return split && split->count.min == 4 && split->inheritColor && b.stars->startColor.oneOf.size() >= 4;
+       }},
+      {"RoketBeracap", "stars that change colour as they burn",
+       [](const BurstParts& b) { return hues(b.stars->colorOverLifetime) >= 3; }},
+      {"RoketGanda", "a double shell: a second ball of stars a moment later",
+       [](const BurstParts& b) {
+         const ParticleEmitter* inner = b.child("Dalam");
+         return inner && inner->startDelay.min > 0 && !inner->bursts.empty();
+       }},
+      {"RoketBomBanyak", "bombs: each of a dozen ends in a bang of its own",
+       [](const BurstParts& b) {
+         const SubEmitter* blast = subOf(*b.stars, SubEmitterEvent::Death);
+         return b.stars == b.root->getComponent<ParticleEmitter>() && blast && blast->count.min >= 16 &&
+                b.stars->bursts.at(0).count.max <= 16;
+       }},
+      {"RoketKrisan", "a big chrysanthemum with crackling tails, ringed with glitter",
+       [](const BurstParts& b) {
+         const SubEmitter* tail = subOf(*b.stars, SubEmitterEvent::Birth);
+         const ParticleEmitter* ring = b.child("Cincin");
+         return tail && blinks(tail->emitter->colorOverLifetime, 2) && ring &&
+                ring->shape.type == EmitterShapeType::Ring;
+       }},
+      {"RoketRaksasa", "a big willow whose stars hang long and drip",
+       [](const BurstParts& b) {
+         return b.stars->startLifetime.min >= 3.4f && b.stars->gravityModifier >= 0.6f &&
+                subOf(*b.stars, SubEmitterEvent::Death);
+       }},
+  };
+  Show show;
+  World& w = *show.world;
+  World::Scope scope(w);
+  std::set<std::string> bursts;
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.rocket + ": " + k.look);
+    auto rocket = w.content().objectTemplate(k.rocket);
+    const SceneObject& r = *rocket->roots.front();
+    const TemplateRef* vfx = nullptr;
+    if (const auto* p = r.getComponent<PetasanRoket>()) vfx = &p->explosionVFX;
+    if (const auto* p = r.getComponent<BeracapPetasanRoket>()) vfx = &p->explosionVFX;
+    ASSERT_TRUE(vfx && *vfx);
+    EXPECT_TRUE(bursts.insert(vfx->name()).second) << "another kind bursts the same way: " << vfx->name();
+    const BurstParts b = partsOf(*vfx->get()->roots.front());
+    ASSERT_NE(b.stars, nullptr);
+    EXPECT_TRUE(k.check(b)) << vfx->name();
+    // Every shell: a glow at the burst that fades, and smoke that the glow lights.
+    const Transform* glow = b.root->transform().find("Cahaya");
+    ASSERT_NE(glow, nullptr);
+    const PointLight* light = glow->object().getComponent<PointLight>();
+    ASSERT_NE(light, nullptr);
+    EXPECT_GE(light->range, 60.0f) << "reaches the ground below";
+    EXPECT_NE(glow->object().getComponent<PointLightFade>(), nullptr);
+    bool litSmoke = false;
+    for (const ParticleEmitter* e : b.all) litSmoke |= e->blend == ParticleBlending::Alpha && e->lit;
+    EXPECT_TRUE(litSmoke);
   }
 }
 

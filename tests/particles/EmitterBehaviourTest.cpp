@@ -146,6 +146,83 @@ TEST_F(EmitterBehaviourTest, SubEmittersFireOnDeathAndTrailOnBirth) {
   EXPECT_FALSE(rocket);
 }
 
+TEST_F(EmitterBehaviourTest, ARingShapeThrowsParticlesOutInOneFlatCircle) {
+  // Across forward: the emitter's x-y plane; `angle` lets directions lean out of it.
+  for (const float angle : {0.0f, 10.0f}) {
+    SCOPED_TRACE(angle);
+    ParticleEmitter& e = make(R"("rateOverTime": 0, "startSpeed": 1, "startLifetime": 10, "simulationSpace": "World",
+        "bursts": [{"time": 0, "count": 200}], "shape": {"type": "Ring", "radius": 0.5, "angle": )" +
+                                  std::to_string(angle) + "}",
+                              "Ring" + std::to_string(int(angle)));
+    world.step(0.01);
+    ASSERT_EQ(e.count(), 200);
+    float leanMost = 0;
+    int right = 0, up = 0;
+    for (int i = 0; i < 200; ++i) {
+      const Vec3 v = e.particles().velocities[size_t(i)];
+      const Vec3 p = e.particles().positions[size_t(i)] - v * float(e.particles().ages[size_t(i)]);
+      EXPECT_NEAR(glm::length(Vec2(p.x, p.y)), 0.5f, 1e-3f) << "born on the circle";
+      EXPECT_NEAR(p.z, 0, 1e-3f);
+      const Vec2 out = glm::normalize(Vec2(p.x, p.y));
+      EXPECT_GT(glm::dot(Vec2(v.x, v.y), out), 0.9f) << "outward";
+      leanMost = std::max(leanMost, std::abs(glm::degrees(std::asin(std::clamp(v.z, -1.0f, 1.0f)))));
+      right += p.x > 0.35f;
+      up += p.y > 0.35f;
+    }
+    EXPECT_LE(leanMost, angle + 0.01f);
+    if (angle > 0) EXPECT_GT(leanMost, angle / 2);
+    EXPECT_GT(right, 25) << "all round the circle";
+    EXPECT_GT(up, 25);
+  }
+}
+
+TEST_F(EmitterBehaviourTest, ColoursPickedFromAListArePureOnes) {
+  ParticleEmitter& e = make(R"("rateOverTime": 0, "startLifetime": 10, "bursts": [{"time": 0, "count": 300}],
+      "startColor": {"oneOf": ["#ff0000", "#00ff00", "#0000ff"]})");
+  world.step(0.01);
+  ASSERT_EQ(e.count(), 300);
+  int seen[3] = {0, 0, 0};
+  for (int i = 0; i < 300; ++i) {
+    const Color c = e.particles().colors[size_t(i)];
+    EXPECT_FLOAT_EQ(c.r + c.g + c.b, 1.0f) << "one of the three, never a blend";
+    seen[c.r > 0.5f ? 0 : c.g > 0.5f ? 1 : 2]++;
+  }
+  for (int k : seen) EXPECT_GT(k, 60);
+}
+
+TEST_F(EmitterBehaviourTest, SubEmittersCanTakeOnTheColourOfTheParticleTheyComeFrom) {
+  // Two orange stars die into pieces; the pieces of the inheriting split
+  // keep their star's colour (times their own pale blue), the others do not.
+  addTemplate("Split", R"({"objects": [{"name": "Split",
+      "components": [{"type": "ParticleEmitter", "rateOverTime": 0, "startLifetime": 0.15, "startSpeed": 0,
+                      "simulationSpace": "World", "bursts": [{"time": 0, "count": 2}],
+                      "startColor": "#ff8000",
+                      "subEmitters": [{"emitter": {"object": "Split/Kept"}, "event": "Death", "count": 4,
+                                       "inheritColor": true},
+                                      {"emitter": {"object": "Split/Plain"}, "event": "Death", "count": 4}]}],
+      "children": [
+        {"name": "Kept", "components": [{"type": "ParticleEmitter", "playOnCreation": false, "rateOverTime": 0,
+                                         "startLifetime": 10, "simulationSpace": "World", "startColor": "#8080ff"}]},
+        {"name": "Plain", "components": [{"type": "ParticleEmitter", "playOnCreation": false, "rateOverTime": 0,
+                                          "startLifetime": 10, "simulationSpace": "World",
+                                          "startColor": "#8080ff"}]}]}]})");
+  SceneObject& o = world.instantiate("Split");
+  const ParticleEmitter* kept = o.transform().find("Kept")->object().getComponent<ParticleEmitter>();
+  const ParticleEmitter* plain = o.transform().find("Plain")->object().getComponent<ParticleEmitter>();
+  frames(3);
+  ASSERT_EQ(kept->count(), 8);
+  ASSERT_EQ(plain->count(), 8);
+  const Color orange = *Color::fromHex("#ff8000"), pale = *Color::fromHex("#8080ff");
+  for (int i = 0; i < 8; ++i) {
+    const Color k = kept->particles().colors[size_t(i)];
+    EXPECT_NEAR(k.r, orange.r * pale.r, 1e-3f);
+    EXPECT_NEAR(k.g, orange.g * pale.g, 1e-3f);
+    EXPECT_NEAR(k.b, 0, 1e-3f);
+    const Color p = plain->particles().colors[size_t(i)];
+    EXPECT_NEAR(p.b, pale.b, 1e-3f) << "its own colour only";
+  }
+}
+
 TEST_F(EmitterBehaviourTest, TemplateCopiesPointSubEmittersAtTheirOwnChildren) {
   addTemplate("Pair", R"({"objects": [{"name": "Pair",
       "components": [{"type": "ParticleEmitter", "rateOverTime": 0, "startLifetime": 0.1,
@@ -173,6 +250,8 @@ TEST_F(EmitterBehaviourTest, BadContentFailsWithTheReason) {
       {R"("collision": {"enabled": true, "bounce": 2})", "[0, 1]"},
       {R"("stopAction": "Explode")", "unknown value"},
       {R"("subEmitters": [{"emitter": {"object": "Nowhere"}}])", "Nowhere"},
+      {R"("startColor": {"oneOf": []})", "at least one colour"},
+      {R"("startColor": {"oneOf": ["#ff0000"], "min": "#00ff00"})", "oneOf"},
   };
   int n = 0;
   for (const Case& c : cases) {

@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PointLight.h"
 #include "engine/render/RenderEnvironment.h"
 #include "engine/render/RenderSystem.h"
 
@@ -92,6 +93,44 @@ TEST_P(BloomTest, BrightLightGlowsAroundItselfAndDarkStaysDark) {
   // Far corners stay black.
   EXPECT_EQ(at(on, Vec3(0, 0, 10), Vec2(-150, 80)), (std::array<int, 3>{0, 0, 0}));
   EXPECT_EQ(at(on, Vec3(0, 0, 10), Vec2(150, -80)), (std::array<int, 3>{0, 0, 0}));
+}
+
+// Smoke that the scene's light shows: dim in the night's ambient light, warm
+// beside a burst's glow; smoke that is not lit keeps its own colour.
+TEST_P(BloomTest, LitSmokeShowsTheLightNearItAndOtherSmokeItsOwnColour) {
+  World::Scope scope(*world_);
+  auto& render = world_->system<RenderSystem>();
+  render.setBloom(false);
+  const Vec3 litAt(-0.8f, 0, 10), plainAt(1.2f, 0, 10);
+  const auto draw = [&] {
+    const Color grey{0.5f, 0.5f, 0.5f, 1};
+    for (const auto& [at, lit] : {std::pair{litAt, true}, std::pair{plainAt, false}}) {
+      const std::vector<Vec3> p(4, at);
+      const std::vector<float> s(4, 1.2f);
+      const std::vector<Color> c(4, grey);
+      render.submitParticles({.positions = p, .sizes = s, .colors = c, .blend = ParticleBlend::Alpha, .lit = lit});
+    }
+    world_->step(1.0 / 60);
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    EXPECT_TRUE(render.readPixels(rgba, w, h));
+    return rgba;
+  };
+  const auto dark = draw();
+  auto& glow = world_->createObject("Glow");
+  glow.transform().setPosition(litAt + Vec3(0, 0, -1));
+  auto& light = glow.addComponent<PointLight>();
+  light.color = Color{1, 0.6f, 0.3f, 1};
+  light.intensity = 4;
+  light.range = 6;
+  const auto lit = draw();
+  const auto litDark = at(dark, litAt), litLit = at(lit, litAt);
+  const auto plainDark = at(dark, plainAt), plainLit = at(lit, plainAt);
+  EXPECT_LT(litDark[0], plainDark[0] / 2) << "the night's ambient light is dim";
+  EXPECT_GT(litLit[0], litDark[0] + 60) << "the glow lights it";
+  EXPECT_GT(litLit[0], litLit[2] + 30) << "in the glow's colour";
+  EXPECT_EQ(plainLit, plainDark) << "smoke that is not lit keeps its own colour";
+  EXPECT_GT(plainDark[0], 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(OnEachContext, BloomTest, ::testing::Values("desktop", "es"));

@@ -11,6 +11,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PointLight.h"
+#include "engine/render/PointLightFade.h"
 #include "engine/render/RenderEnvironment.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -101,6 +102,39 @@ TEST_F(RenderSystemTest, TheNearestPointLightsAreKept) {
   EXPECT_TRUE(f.lights.directional);
   EXPECT_NEAR(f.lights.direction.y, -1, 1e-5);
   EXPECT_EQ(f.environment.fogEnd, 42);
+}
+
+// A burst's glow: its light dies away along the fade's curve from what it was
+// set to, and starts afresh when switched on again.
+TEST_F(RenderSystemTest, AFadingPointLightDiesAwayFromWhereItWasSet) {
+  struct Case {
+    const char* curve;  // empty: straight down to 0
+    std::vector<std::pair<double, float>> shares;  // (share of the duration gone, share of the light left)
+  } cases[] = {{"", {{0.25, 0.75}, {0.5, 0.5}, {1.0, 0}, {2.0, 0}}},
+               {R"({"keys": [[0, 1], [0.5, 1], [1, 0.2]]})", {{0.05, 1}, {1.0, 0.2}, {2.5, 0.2}}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.curve);
+    world.content().templateFromText("Glow", std::string(R"({"objects": [{"name": "Glow", "components": [
+        {"type": "PointLight", "intensity": 8, "range": 70},
+        {"type": "PointLightFade", "duration": 2)") +
+                                                 (*c.curve ? std::string(R"(, "intensityOverLife": )") + c.curve : "") +
+                                                 "}]}]}");
+    SceneObject& glow = world.instantiate("Glow");
+    PointLight* light = glow.getComponent<PointLight>();
+    double at = 0;
+    for (const auto& [gone, share] : c.shares) {
+      while (at < gone * 2 - 1e-9) {
+        world.step(0.01);
+        at += 0.01;
+      }
+      EXPECT_NEAR(light->intensity, 8 * share, 0.2f) << "after " << gone * 2 << " s";
+    }
+    glow.setActive(false);
+    glow.setActive(true);
+    EXPECT_NEAR(light->intensity, 8 * glow.getComponent<PointLightFade>()->shareAt(0), 1e-4f) << "afresh";
+    world.destroy(glow);
+    world.step(0.01);
+  }
 }
 
 // The draw calls follow the different meshes and looks, not the copies.

@@ -53,7 +53,8 @@ ROCKET_ITEMS = [
     ("ItemRoketKrisan", "RoketKrisan", "#401838"),
 ]
 
-# The big shells: copies of RoketMerah that climb higher and burst wider.
+# The big shells: copies of RoketMerah that climb higher and burst wider (their
+# bursts come from tools/shells/make_shells.py).
 BIG_ROCKETS = [
     # name, burst effect, body, nose, burst time, what it is
     ("RoketRaksasa", "Eff_Raksasa", "#e0a020", "#fff0a0", 2.6,
@@ -279,36 +280,6 @@ def cake():
     ])
 
 
-def big_shell(name, stars, tail, drip, lifetime):
-    return obj(name, [
-        {"type": "SelfDestruct", "lifetime": lifetime},
-        emitter(duration=0.1, bursts=[{"time": 0, "count": [150, 170]}], startLifetime=[2.2, 2.8],
-                startSpeed=[22, 27], startSize=[0.55, 0.7], startColor=stars, gravityModifier=0.3, damping=1.1,
-                shape={"type": "Sphere", "radius": 0.3, "fromShell": True}, maxParticles=800,
-                colorOverLifetime={"alphas": [[0, 1], [0.8, 0.9], [1, 0]]},
-                subEmitters=[{"emitter": {"object": name + "/Ekor"}, "event": "Birth", "count": 0, "inheritVelocity": 0.1},
-                             {"emitter": {"object": name + "/Pecah"}, "event": "Death", "count": 4,
-                              "inheritVelocity": 0}]),
-        sound(["sounds/rocket_burst.ogg", "sounds/firecracker_bang_4.ogg"],
-              ["sounds/crackle_burst_1.ogg", "sounds/crackle_burst_2.ogg"]),
-        {"type": "ExplosionPhysicsForceEffect"},
-    ], [
-        light("Kilat", [1, 0.85, 0.55], 9, 70, 0.4),
-        obj("Ekor", [emitter(rateOverTime=30, playOnCreation=False, startLifetime=[0.8, 1.2], startSpeed=[0, 0.3],
-                             startSize=0.14, startColor=tail, gravityModifier=0.25, damping=1.2, maxParticles=9000,
-                             colorOverLifetime={"alphas": [[0, 1], [1, 0]]},
-                             sizeOverLifetime={"keys": [[0, 1], [1, 0.3]]})]),
-        obj("Pecah", [emitter(playOnCreation=False, startLifetime=[0.3, 0.6], startSpeed=[1, 2.5], startSize=0.22,
-                              startColor=drip, gravityModifier=0.4, damping=2, maxParticles=3000,
-                              colorOverLifetime={"alphas": [[0, 1], [1, 0]]})]),
-        obj("Asap", [emitter(duration=0.2, bursts=[{"time": 0, "count": 14}], startLifetime=[3, 4.5],
-                             startSpeed=[0.3, 1.2], startSize=[4, 6], startColor={"min": "#5a5854", "max": "#6a6660"},
-                             blend="Alpha", gravityModifier=-0.02, damping=0.6, shape={"type": "Sphere", "radius": 4},
-                             sizeOverLifetime={"keys": [[0, 0.6], [1, 2.0]]},
-                             colorOverLifetime={"alphas": [[0, 0.12], [1, 0]]})]),
-    ])
-
-
 def effects():
     return {
         "EfekAirMancur": ("The fountain's burn: a golden spray of sparks two storeys high for six seconds,\n"
@@ -321,12 +292,6 @@ def effects():
                             "the tube, each ending in a little white burst.", roman_candle()),
         "EfekKueKembang": ("The cake's burn: a volley of shells fired in a fan, four at a time, each bursting\n"
                            "into a ball of coloured stars over the cake.", cake()),
-        "Eff_Raksasa": ("The big golden willow: a wide burst of gold stars with long tails that hang and\n"
-                        "drip down.", big_shell("Eff_Raksasa", {"min": "#ffd060", "max": "#fff0c0"}, "#ffb040",
-                                                 "#ffe080", 5.5)),
-        "Eff_Krisan": ("The big chrysanthemum: a wide burst of red, green, blue and white stars that end\n"
-                       "in crackling white.", big_shell("Eff_Krisan", {"min": "#ff2050", "max": "#40ff80"}, "#ffffff",
-                                                         "#ffffff", 5)),
     }
 
 
