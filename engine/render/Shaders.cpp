@@ -249,6 +249,8 @@ void main() {
       float fall = clamp(1.0 - length(uPointPos[i] - aPositionSize.xyz) / uPointRange[i], 0.0, 1.0);
       vLight += uPointColor[i] * fall * fall;
     }
+    // Several bursts at once light a cloud, never past white.
+    vLight = min(vLight, vec3(2.0));
   }
   gl_Position = uViewProj * vec4(world, 1.0);
 }

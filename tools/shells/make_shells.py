@@ -101,7 +101,7 @@ def pieces(path, count, speed, life, size, colour, inherit=False, gravity=0.35, 
     return sub, e
 
 
-def shell(name, what, stars, children=(), lifetime=4.5, glow="#ffd8a0", glow_intensity=6.0, glow_range=80,
+def shell(name, what, stars, children=(), lifetime=4.5, glow="#ffd8a0", glow_intensity=2.5, glow_range=80,
           glow_time=1.6, carriers=3, carrier_life=(1.4, 2.0), born=BOOM, died=CRACKLE, smoke=12, extra=(),
           star_rotation=None):
     """One burst: `stars` is the star emitter's fields (without type), `children` more objects."""
@@ -117,7 +117,7 @@ def shell(name, what, stars, children=(), lifetime=4.5, glow="#ffd8a0", glow_int
     star_emitter = emitter(duration=0.1, **stars)
     star_emitter["startSize"] = scaled(star_emitter["startSize"], STAR)
     kids = [
-        obj("Kilat", [emitter(duration=0.1, bursts=burst(1), startLifetime=0.14, startSpeed=0, startSize=9,
+        obj("Kilat", [emitter(duration=0.1, bursts=burst(1), startLifetime=0.14, startSpeed=0, startSize=6,
                               startColor=glow, colorOverLifetime={"alphas": [[0, 1], [1, 0]]},
                               sizeOverLifetime={"keys": [[0, 0.5], [1, 1.2]]})]),
         # The glow that lights the smoke and the ground below, dying with the stars.
@@ -134,7 +134,7 @@ def shell(name, what, stars, children=(), lifetime=4.5, glow="#ffd8a0", glow_int
                                          startColor={"min": "#403c38", "max": "#58544e"}, blend="Alpha", lit=True,
                                          gravityModifier=-0.02, damping=0.5, shape={"type": "Sphere", "radius": 5},
                                          maxParticles=64, sizeOverLifetime={"keys": [[0, 0.6], [1, 1.8]]},
-                                         colorOverLifetime={"alphas": [[0, 0.0], [0.08, 0.5], [1, 0]]})]))
+                                         colorOverLifetime={"alphas": [[0, 0.0], [0.08, 0.3], [1, 0]]})]))
     kids += list(extra)
     return name, what, obj(name, root_components, kids)
 
@@ -289,7 +289,7 @@ def bombs():
                    subEmitters=[sub, bsub, flash_sub])
     o = obj(n, [root, bomb, {"type": "FireworksParticleSoundSystem", "BornSounds": BOOM, "DieSounds": BANGS},
                 {"type": "ExplosionPhysicsForceEffect"}], [
-        obj("Cahaya", [{"type": "PointLight", "color": "#ffc080", "intensity": 6, "range": 80},
+        obj("Cahaya", [{"type": "PointLight", "color": "#ffc080", "intensity": 2.5, "range": 80},
                        {"type": "PointLightFade", "duration": 2.0,
                         "intensityOverLife": {"keys": [[0, 1], [0.1, 0.4], [0.5, 0.8], [0.65, 0.3], [1, 0]]}},
                        {"type": "SelfDestruct", "lifetime": 2.1}]),
@@ -298,7 +298,7 @@ def bombs():
                              startSize=[4, 7], startColor={"min": "#403c38", "max": "#58544e"}, blend="Alpha", lit=True,
                              gravityModifier=-0.02, damping=0.5, shape={"type": "Sphere", "radius": 5},
                              maxParticles=64, sizeOverLifetime={"keys": [[0, 0.6], [1, 1.8]]},
-                             colorOverLifetime={"alphas": [[0, 0.0], [0.08, 0.5], [1, 0]]})]),
+                             colorOverLifetime={"alphas": [[0, 0.0], [0.08, 0.3], [1, 0]]})]),
     ])
     return (n, "A rocket full of bombs: a dozen little shells fly out on short tails and each\n"
                "goes off with a bang and a white flash of its own.", o), []
@@ -336,7 +336,7 @@ def big_crackle():
                       damping=1.1, shape=sphere(), maxParticles=400,
                       colorOverLifetime={"alphas": [[0, 1], [0.8, 0.9], [1, 0]]},
                       subEmitters=[sub]),
-                 lifetime=5.5, glow="#ffe0e0", glow_intensity=8, glow_range=95, glow_time=2.2, carriers=10,
+                 lifetime=5.5, glow="#ffe0e0", glow_intensity=3.2, glow_range=95, glow_time=2.2, carriers=10,
                  carrier_life=(1.6, 2.8), smoke=16, children=[ring_stars]), [("Bintang", "Ekor", tail)]
 
 
@@ -352,7 +352,7 @@ def big_willow():
                       startColor={"min": "#ffd060", "max": "#fff0c0"}, gravityModifier=0.7, damping=1.5,
                       shape=sphere(), maxParticles=400, colorOverLifetime=fade("#ffffff", "#ffd070", "#ffa040"),
                       subEmitters=[sub, dsub]),
-                 lifetime=7, glow="#ffc060", glow_intensity=8, glow_range=95, glow_time=3.0, carriers=6,
+                 lifetime=7, glow="#ffc060", glow_intensity=3.2, glow_range=95, glow_time=3.0, carriers=6,
                  carrier_life=(3.2, 4.2), smoke=16), [("Bintang", "Ekor", tail), ("Bintang", "Pecah", drip)]
 
 
@@ -372,12 +372,54 @@ def place(root, where, e):
     node["components"].append(e)
 
 
+def most_alive(e):
+    """The most particles emitter `e` has at once when it fires on its own."""
+    if "bursts" in e:
+        return sum(b["count"][1] if isinstance(b["count"], list) else b["count"] for b in e["bursts"])
+    return e.get("maxParticles", 1000)
+
+
+def longest(v):
+    return v[1] if isinstance(v, list) else v
+
+
+def size_sub_emitters(root):
+    """Sizes every sub-emitter for what its parents can make of it at most,
+    with a quarter to spare: the arrays are made when a burst first runs, so
+    room that is never used would cost that frame for nothing."""
+    emitters = {}
+
+    def walk(o, at):
+        here = at + [o["name"]]
+        for c in o["components"]:
+            if c["type"] == "ParticleEmitter":
+                emitters["/".join(here)] = c
+        for child in o.get("children", []):
+            walk(child, here)
+
+    walk(root, [])
+    alive = {}
+    for key, e in emitters.items():  # parents come before their children
+        n = alive.get(key, most_alive(e))
+        for sub in e.get("subEmitters", []):
+            target = sub["emitter"]["object"]
+            t = emitters[target]
+            if sub["event"] == "Birth":
+                made = n * t["rateOverTime"] * longest(t["startLifetime"])
+            else:
+                made = n * longest(sub["count"])
+            alive[target] = alive.get(target, 0) + made
+    for key, n in alive.items():
+        emitters[key]["maxParticles"] = max(50, int(-(-n * 1.25 // 50) * 50))
+
+
 def templates():
     out = {}
     for kind in KINDS:
         (name, what, root), subs = kind()
         for *where, e in subs:
             place(root, where, e)
+        size_sub_emitters(root)
         text = "".join("// " + l + "\n" for l in what.split("\n")) + MADE
         out[name] = text + json.dumps({"objects": [root]}, indent=1) + "\n"
     return out
