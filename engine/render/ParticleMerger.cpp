@@ -7,7 +7,7 @@ namespace fw {
 namespace {
 
 bool sameLook(const ParticleRange& a, const ParticleRange& b) {
-  return a.blend == b.blend && a.layer == b.layer && a.texture == b.texture;
+  return a.blend == b.blend && a.layer == b.layer && a.texture == b.texture && a.lit == b.lit;
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ void ParticleMerger::merge(std::vector<ParticleInstance>& particles, std::vector
     }
     if (group < 0) {
       group = int(groups_.size());
-      groups_.push_back({0, 0, b.layer, b.blend, b.texture});
+      groups_.push_back({0, 0, b.layer, b.blend, b.texture, b.lit});
     }
     if (b.blend == ParticleBlend::Alpha) lastAlpha = group;
     groupOf_[i] = uint32_t(group);

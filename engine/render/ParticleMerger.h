@@ -2,8 +2,9 @@
  * Joins a frame's particle batches that one instanced draw can take, so the
  * draw calls follow the number of different looks, not the number of
  * emitters: additive batches of one layer and texture (the order among them
- * does not matter), and alpha batches of one layer and texture that follow
- * each other among the alpha ones (their order stays as submitted).
+ * does not matter), and alpha batches of one layer, texture and lighting
+ * (lit or not) that follow each other among the alpha ones (their order
+ * stays as submitted).
  *
  *   ParticleMerger merger;
  *   merger.merge(frame.particles, frame.particleBatches);

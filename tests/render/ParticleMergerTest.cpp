@@ -12,6 +12,7 @@ struct Emitter {
   int layer;
   int texture;  // 0: none, else one of two
   uint32_t count;
+  bool lit = false;
 };
 
 struct Frame {
@@ -25,7 +26,7 @@ Frame frameOf(const std::vector<Emitter>& emitters) {
   Frame f;
   for (size_t e = 0; e < emitters.size(); ++e) {
     const Emitter& k = emitters[e];
-    f.batches.push_back({uint32_t(f.particles.size()), k.count, k.layer, k.blend, textures[k.texture]});
+    f.batches.push_back({uint32_t(f.particles.size()), k.count, k.layer, k.blend, textures[k.texture], k.lit});
     for (uint32_t i = 0; i < k.count; ++i) f.particles.push_back({Vec4(0), Color(), float(e * 100 + i)});
   }
   return f;
@@ -72,6 +73,19 @@ TEST(ParticleMergerTest, BatchesOfOneLookJoinAndKeepTheirOrder) {
     for (const ParticleRange& b : f.batches) total += b.count;
     EXPECT_LE(total, f.particles.size());
   }
+}
+
+// Smoke that the lights show and smoke that keeps its own colour are drawn
+// apart, each joined batch keeping which it is.
+TEST(ParticleMergerTest, LitSmokeJoinsOnlyLitSmoke) {
+  constexpr auto S = ParticleBlend::Alpha;
+  Frame f = frameOf({{S, 0, 0, 1, true}, {S, 0, 0, 1}, {S, 0, 0, 1}, {S, 0, 0, 1, true}, {S, 0, 0, 1, true}});
+  ParticleMerger().merge(f.particles, f.batches);
+  EXPECT_EQ(drawn(f), (std::vector<std::vector<int>>{{0}, {100, 200}, {300, 400}}));
+  ASSERT_EQ(f.batches.size(), 3u);
+  EXPECT_TRUE(f.batches[0].lit);
+  EXPECT_FALSE(f.batches[1].lit);
+  EXPECT_TRUE(f.batches[2].lit);
 }
 
 // A batch naming particles beyond the frame's is dropped, not read.
