@@ -29,6 +29,10 @@ FIGURES = [
     ("draw calls median", r"draw calls per frame: median ([\d.]+)"),
     ("draw calls worst", r"draw calls per frame: median [\d.]+, worst ([\d.]+)"),
     ("triangles median", r"triangles: median ([\d.]+)"),
+    ("worst: mesh draws", r"worst frame's draw calls: meshes (\d+)"),
+    ("worst: particle draws", r"worst frame's draw calls: .*particles (\d+)"),
+    ("worst: glow draws", r"worst frame's draw calls: .*glow (\d+)"),
+    ("worst: 2D draws", r"worst frame's draw calls: .*2D (\d+)"),
     ("peak MB (time -v)", r"Maximum resident set size \(kbytes\): (\d+)"),
 ]
 

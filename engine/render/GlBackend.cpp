@@ -309,8 +309,19 @@ class GlRenderer final : public RenderBackend {
       if (b.pass == MeshPass::Blended) drawBatch(mp, b, stats);
     }
     gl_.BlendFunc(GL_ONE, GL_ONE);
+    GlProgram& gp = dev_->meshGlowProgram;
+    bool glowReady = false;
     for (const MeshBatch& b : batches) {
-      if (b.pass == MeshPass::Additive) drawBatch(mp, b, stats);
+      if (b.pass != MeshPass::Additive) continue;
+      if (!glowReady) {
+        gl_.UseProgram(gp.id);
+        gl_.UniformMatrix4fv(gp.loc("uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+        setFog(gp, f, cam);
+        gl_.Uniform1i(gp.loc("uTexture"), 0);
+        gl_.Uniform1f(gp.loc("uGlow"), additiveGain_);
+        glowReady = true;
+      }
+      drawBatch(gp, b, stats);
     }
 
     drawLinesAndText(f, cam, viewProj, true, stats);

@@ -131,6 +131,7 @@ bool GlDevice::start(std::string& error) {
   halfFloatTargets_ = !es_ || hasExtension("GL_EXT_color_buffer_half_float") ||
                       hasExtension("GL_EXT_color_buffer_float");
   if (!build(meshProgram, shaders::kMeshVertex, shaders::kMeshFragment, error) ||
+      !build(meshGlowProgram, shaders::kMeshVertex, shaders::kMeshGlowFragment, error) ||
       !build(skyProgram, shaders::kSkyVertex, shaders::kSkyFragment, error) ||
       !build(starProgram, shaders::kStarVertex, shaders::kStarFragment, error) ||
       !build(spriteProgram, shaders::kSpriteVertex, shaders::kSpriteFragment, error) ||
@@ -160,7 +161,7 @@ GlDevice::~GlDevice() {
       gl.DeleteBuffers(1, &m.ibo);
     }
     for (auto& [k, t] : textures_) gl.DeleteTextures(1, &t.id);
-    for (GlProgram* p : {&meshProgram, &skyProgram, &starProgram, &spriteProgram, &particleProgram, &screenProgram}) {
+    for (GlProgram* p : {&meshProgram, &meshGlowProgram, &skyProgram, &starProgram, &spriteProgram, &particleProgram, &screenProgram}) {
       if (p->id) gl.DeleteProgram(p->id);
     }
     SDL_GL_DeleteContext(context_);

@@ -59,7 +59,7 @@ class GlDevice {
   GlDevice& operator=(const GlDevice&) = delete;
 
   GlApi gl;
-  GlProgram meshProgram, skyProgram, starProgram, spriteProgram, particleProgram, screenProgram;
+  GlProgram meshProgram, meshGlowProgram, skyProgram, starProgram, spriteProgram, particleProgram, screenProgram;
 
   SDL_Window* window() const { return window_; }
   // True on an OpenGL ES context.

@@ -32,6 +32,14 @@ void main() {
 }
 )";
 
+// How much of the fog colour covers a point at vWorld (both mesh shaders).
+#define FW_MESH_FOG_AMOUNT \
+  "float fogAmount() {\n" \
+  "  if (uFogColor.a < 0.5) return 0.0;\n" \
+  "  float d = length(vWorld - uCameraPos);\n" \
+  "  return clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);\n" \
+  "}\n"
+
 // uShading: 0 lit, 1 unlit, 2 additive, 3 liquid.
 const char* const kMeshFragment = R"(
 in vec3 vWorld;
@@ -60,11 +68,7 @@ uniform float uFillAmount;
 uniform vec4 uTopColor;
 uniform float uGlow;  // additive light's scale
 
-float fogAmount() {
-  if (uFogColor.a < 0.5) return 0.0;
-  float d = length(vWorld - uCameraPos);
-  return clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-}
+)" FW_MESH_FOG_AMOUNT R"(
 
 vec3 shade(vec3 n, vec3 base) {
   vec3 toEye = normalize(uCameraPos - vWorld);
@@ -115,6 +119,27 @@ void main() {
   }
   rgb += vEmission;
   fragColor = vec4(mix(rgb, uFogColor.rgb, fog), base.a);
+}
+)";
+
+// The additive pass alone: glowing copies light what lies behind them, as
+// uShading 2 above does, without the lit path's cost per pixel.
+const char* const kMeshGlowFragment = R"(
+in vec3 vWorld;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+uniform sampler2D uTexture;
+uniform vec3 uCameraPos;
+uniform vec4 uFogColor;
+uniform vec2 uFogRange;
+uniform float uGlow;  // additive light's scale
+
+)" FW_MESH_FOG_AMOUNT R"(
+void main() {
+  vec4 base = vColor * texture(uTexture, vUv);
+  float fog = fogAmount();
+  fragColor = vec4(base.rgb * base.a * (1.0 - fog) * uGlow, 1.0);
 }
 )";
 
