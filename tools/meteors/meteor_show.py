@@ -181,8 +181,10 @@ def meteor_canvas(meteor):
         {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720],
          "screenMatchMode": "MatchWidthOrHeight", "matchWidthOrHeight": 1},
         {"type": "RectTransform"}], [
+        # At the top, beside the panels' buttons, which keep to the middle of
+        # the screen whatever its shape.
         obj("Meteor", [
-            rect([0, 1], [520, -60], [130, 80]),
+            rect([0.5, 1], [-120, -60], [130, 80]),
             {"type": "Image", "sprite": "ui/button.png", "color": [1, 0.45, 0.2, 0.9]},
             {"type": "Button", "onClick": [
                 {"object": c + "/Meteor", "component": "DelayToko", "method": "ActiveMeteorRPC"},
@@ -194,12 +196,12 @@ def meteor_canvas(meteor):
         ], [obj("Label", [stretch(), text("Meteor", 24)])]),
         # A sibling over the button, not a child: a touch on it must not reach the button.
         obj("MeteorHitung", [
-            rect([0, 1], [520, -60], [130, 80]),
+            rect([0.5, 1], [-120, -60], [130, 80]),
             {"type": "CanvasGroup", "alpha": 0, "interactable": True, "blocksRaycasts": False},
             {"type": "Image", "color": [0.05, 0.05, 0.1, 0.9]}],
             [obj("Angka", [stretch(), text("", 40, (1, 0.8, 0.35, 1))])]),
         obj("MeteorTiba", [
-            rect([0, 1], [520, -118], [170, 30]),
+            rect([0.5, 1], [-120, -118], [170, 30]),
             {"type": "CanvasGroup", "alpha": 0, "interactable": True, "blocksRaycasts": False}],
             [obj("Label", [stretch(), text("Meteor landed", 18, (1, 0.7, 0.4, 1))])]),
     ])
