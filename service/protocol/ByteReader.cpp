@@ -1,6 +1,7 @@
 #include "service/protocol/ByteReader.h"
 
 #include "service/protocol/Limits.h"
+#include "service/protocol/Utf8.h"
 
 #include <bit>
 #include <cmath>
@@ -159,38 +160,11 @@ void ByteReader::values(ValueList& list, std::size_t maxCount) {
 }
 
 bool isCleanUtf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) {
-      if (c < 0x20 || c == 0x7f) return false;
-      ++i;
-      continue;
-    }
-    std::size_t extra = 0;
+  for (std::size_t i = 0; i < s.size();) {
     std::uint32_t cp = 0;
-    if ((c & 0xe0) == 0xc0) {
-      extra = 1;
-      cp = c & 0x1f;
-    } else if ((c & 0xf0) == 0xe0) {
-      extra = 2;
-      cp = c & 0x0f;
-    } else if ((c & 0xf8) == 0xf0) {
-      extra = 3;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + extra >= s.size()) return false;
-    for (std::size_t k = 1; k <= extra; ++k) {
-      const auto cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xc0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3f);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-    static constexpr std::uint32_t kMinForLength[] = {0, 0x80, 0x800, 0x10000};
-    if (cp < kMinForLength[extra] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return false;
-    i += extra + 1;
+    const std::size_t n = decodeUtf8(s, i, cp);
+    if (n == 0 || cp < 0x20 || cp == 0x7f) return false;
+    i += n;
   }
   return true;
 }

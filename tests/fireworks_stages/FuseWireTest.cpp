@@ -9,30 +9,11 @@
 #include "game/fireworks/FuseWireLayer.h"
 #include "game/fireworks/PetasanRoket.h"
 #include "tests/fireworks_stages/PeersFixture.h"
+#include "tests/fireworks_stages/TestFireworks.h"
 
 namespace fw {
 
 namespace {
-
-// A networked rocket whose fuse burns long enough for the whole test.
-std::string slowRocket(const std::string& name) {
-  return R"({"name": ")" + name + R"(", "components": [{"type": "NetworkingView"},
-      {"type": "RigidBody", "useGravity": false}, {"type": "SphereCollider", "radius": 0.1},
-      {"type": "PetasanRoket", "petasan": {"object": ")" +
-         name + R"("}, "explosionpertama": 30, "explosionkedua": 1,
-       "sumbumenyala": {"object": ")" +
-         name + R"(/Sparks"}, "asaptrail": {"object": ")" + name + R"(/Trail"}, "explosionVFX": "Spark"}],
-      "children": [{"name": "Sparks", "active": false}, {"name": "Trail", "active": false}]})";
-}
-
-// A firework lit where it is touched (no remote call), networked as thrown ones are.
-std::string localCracker(const std::string& name) {
-  return R"({"name": ")" + name + R"(", "components": [{"type": "NetworkingView"},
-      {"type": "RigidBody", "useGravity": false}, {"type": "SphereCollider", "radius": 0.1},
-      {"type": "GrenadeGas", "explosionSpeed": 30, "sumbumenyala": {"object": ")" +
-         name + R"(/Sparks"}, "explosionVFX": "Spark"}],
-      "children": [{"name": "Sparks", "active": false}]})";
-}
 
 const char* kWire = R"({"name": "Wire", "components": [{"type": "NetworkingView"},
     {"type": "FuseWire", "speed": 1.0, "burntSeconds": 1, "sparks": "Spark",
@@ -52,8 +33,8 @@ class FuseWires : public PeersFixture {
   FuseWires() {
     writeTemplate("Spark", R"({"name": "Spark", "components": [{"type": "Marker"}]})");
     writeTemplate("Wire", kWire);
-    for (const char* n : {"A", "B", "C"}) writeTemplate(n, slowRocket(n));
-    writeTemplate("D", localCracker("D"));
+    for (const char* n : {"A", "B", "C"}) writeTemplate(n, test::slowRocket(n));
+    writeTemplate("D", test::localCracker("D"));
   }
 
   // Every "firework_lit" line of one world, in order.

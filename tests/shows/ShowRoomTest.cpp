@@ -8,32 +8,11 @@
 #include "game/fireworks/FusedFirework.h"
 #include "game/shows/ShowStage.h"
 #include "tests/fireworks_stages/PeersFixture.h"
+#include "tests/fireworks_stages/TestFireworks.h"
 
 namespace fw {
 
 FW_REGISTER_TYPE(Marker);
-
-namespace {
-
-std::string rocket(const std::string& name) {
-  return R"({"name": ")" + name + R"(", "components": [{"type": "NetworkingView"},
-      {"type": "RigidBody", "useGravity": false}, {"type": "SphereCollider", "radius": 0.1},
-      {"type": "PetasanRoket", "petasan": {"object": ")" +
-         name + R"("}, "explosionpertama": 30, "explosionkedua": 1,
-       "sumbumenyala": {"object": ")" +
-         name + R"(/Sparks"}, "asaptrail": {"object": ")" + name + R"(/Trail"}, "explosionVFX": "Spark"}],
-      "children": [{"name": "Sparks", "active": false}, {"name": "Trail", "active": false}]})";
-}
-
-std::string cracker(const std::string& name) {
-  return R"({"name": ")" + name + R"(", "components": [{"type": "NetworkingView"},
-      {"type": "RigidBody", "useGravity": false}, {"type": "SphereCollider", "radius": 0.1},
-      {"type": "GrenadeGas", "explosionSpeed": 30, "sumbumenyala": {"object": ")" +
-         name + R"(/Sparks"}, "explosionVFX": "Spark"}],
-      "children": [{"name": "Sparks", "active": false}]})";
-}
-
-}  // namespace
 
 class ShowInARoom : public PeersFixture {
  protected:
@@ -43,9 +22,9 @@ class ShowInARoom : public PeersFixture {
         {"type": "FuseWire", "speed": 1.0, "burntSeconds": 1}]})");
     writeTemplate("Pertunjukan", R"({"name": "Pertunjukan", "components": [{"type": "NetworkingView"},
         {"type": "ShowStage"}]})");
-    writeTemplate("A", rocket("A"));
-    writeTemplate("B", rocket("B"));
-    writeTemplate("D", cracker("D"));
+    writeTemplate("A", test::slowRocket("A"));
+    writeTemplate("B", test::slowRocket("B"));
+    writeTemplate("D", test::localCracker("D"));
   }
 };
 

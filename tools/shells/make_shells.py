@@ -17,6 +17,9 @@ import pathlib
 import sys
 
 REPO = pathlib.Path(__file__).resolve().parents[2]
+# The shop's content is built of the same emitters and objects.
+sys.path.insert(0, str(REPO / "tools" / "shop"))
+from kinds import emitter, obj  # noqa: E402
 TEMPLATES = REPO / "content" / "templates"
 MADE = "// Made by tools/shells/make_shells.py; change it there.\n"
 
@@ -34,21 +37,6 @@ STAR, TAIL, PIECE = 1.6, 1.8, 1.5
 
 def scaled(size, k):
     return [round(v * k, 3) for v in size] if isinstance(size, list) else round(size * k, 3)
-
-
-def emitter(**fields):
-    e = {"type": "ParticleEmitter", "looping": False, "rateOverTime": 0, "simulationSpace": "World"}
-    e.update(fields)
-    return e
-
-
-def obj(name, components, children=None, **placement):
-    o = {"name": name}
-    o.update(placement)
-    o["components"] = components
-    if children:
-        o["children"] = children
-    return o
 
 
 def burst(count, at=0):
