@@ -45,6 +45,7 @@ struct FlightTrace {
   std::string effect;
   std::optional<Vec3> burst;
   bool whistled = false;
+  int booms = 0;  // a burst's boom rides a few carriers, not every star
   int listener = 0;
   FlightTrace(World& w, std::string name) : world(w), effect(std::move(name)) {
     listener = w.trace().addListener([this](const EventTrace::Fields& line) {
@@ -53,6 +54,9 @@ struct FlightTrace {
         burst = Vec3(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
       }
       if (line["ev"] == "sound" && line["clip"] == "sounds/rocket_whistle.ogg") whistled = true;
+      if (line["ev"] == "sound" &&
+          (line["clip"] == "sounds/rocket_burst.ogg" || line["clip"] == "sounds/sparkle_burst.ogg"))
+        ++booms;
     });
   }
   ~FlightTrace() { world.trace().removeListener(listener); }
@@ -135,6 +139,8 @@ TEST(FireworkTemplates, EveryRocketStandsClimbsBurstsHighAndLeavesNothingBehind)
       EXPECT_LT(glm::length(Vec2(trace.burst->x - stand.x, trace.burst->z - stand.z)), 3.0f) << "straight up";
       EXPECT_TRUE(trailWhileClimbing);
       EXPECT_TRUE(trace.whistled);
+      EXPECT_GE(trace.booms, 1);
+      EXPECT_LE(trace.booms, 16) << "one boom a star swamps the mixer";
     }
     EXPECT_EQ(w.findByName(clone), nullptr);
     if (!f.burst.empty()) {
