@@ -213,7 +213,10 @@ TEST_F(ShowPlay, ABadShowIsRefusedWithWhatIsWrong) {
        "fireworks: --show: " + (dir / "unknown.json").string() + ": fireworks[0]: unknown kind \"BomAtom\""},
       {(dir / "menu.json").string(),
        "fireworks: --show: " + (dir / "menu.json").string() + ": fireworks[0]: unknown kind \"Player\""},
-      {"../../etc/passwd", "fireworks: --show ../../etc/passwd: no such show file, and no saved or shipped show"},
+      // Not a file from here (whatever folder the tests run in), and a name
+      // that leads out of the shows folders is no name.
+      {"../../fw-no-such-folder/passwd",
+       "fireworks: --show ../../fw-no-such-folder/passwd: no such show file, and no saved or shipped show"},
   };
   for (const Case& c : cases) {
     const fs::path t = dir / "never.jsonl";
