@@ -18,16 +18,16 @@ void VerticalLayout::onLateFrame() { arrange(); }
 void VerticalLayout::arrange() {
   const RectTransform* own = object().getComponent<RectTransform>();
   const float room = own ? own->size().y : 0;
-  std::vector<RectTransform*> rows;
+  rows_.clear();
   float length = padding;
   for (Transform* child : object().transform().children()) {
     SceneObject& row = child->object();
     if (!row.activeSelf() || row.destroyRequested()) continue;
     RectTransform* rt = row.getComponent<RectTransform>();
     if (!rt) continue;
-    if (!rows.empty()) length += spacing;
+    if (!rows_.empty()) length += spacing;
     length += rt->sizeDelta().y;
-    rows.push_back(rt);
+    rows_.push_back(rt);
   }
   const float overflow = own ? std::max(0.0f, length - room) : 0.0f;
   float offset = 0;
@@ -41,7 +41,7 @@ void VerticalLayout::arrange() {
     }
   }
   float y = -padding + offset;
-  for (RectTransform* rt : rows) {
+  for (RectTransform* rt : rows_) {
     const float height = rt->sizeDelta().y;
     rt->setAnchors({0, 1}, {1, 1});
     rt->setPivot({0.5f, 1});

@@ -15,11 +15,14 @@
  */
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Reflection.h"
 
 namespace fw {
 
+class RectTransform;
 class Scrollbar;
 
 class VerticalLayout : public Component {
@@ -37,6 +40,9 @@ class VerticalLayout : public Component {
   void onLateFrame() override;
   // Places the children now.
   void arrange();
+
+ private:
+  std::vector<RectTransform*> rows_;  // kept between frames: no allocation a frame
 };
 
 }  // namespace fw

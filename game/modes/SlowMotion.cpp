@@ -31,10 +31,8 @@ void SlowMotion::onFirstFrame() {
 }
 
 void SlowMotion::onFrame() {
-  // Polled only while its button is there to press (an absent button is
-  // reported by the input on every poll).
-  const SceneObject* b = button.get();
-  if (allowed_ && b && b->activeInHierarchy() && bl_MobileInput::GetButtonDown("SlowMotion")) Step();
+  // Polled only while the button is there (an absent one is reported on every poll).
+  if (allowed_ && bl_MobileInput::Button("SlowMotion") && bl_MobileInput::GetButtonDown("SlowMotion")) Step();
 }
 
 void SlowMotion::Step() {
